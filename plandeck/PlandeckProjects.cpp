@@ -2,7 +2,7 @@
 
 #include "Info.h"
 #include "ProjectFile.h"
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,5 @@
 // Plandeck: the wizard that writes batch project files for Vistrel.
+#include "CodecChoosers.h"
 #include "PlandeckApp.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    InstallCodecChoosers();
     CPlandeckApp app;
     app.InitInstance();
     return 0;

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "VfwApi.h"
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 
 class CEncAVI {
 public:

@@ -7,7 +7,7 @@
 // defaults, and the block is saved back unchanged.
 #pragma once
 
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 
 // The stored audio format when it is whole (18 + cbSize bytes within its block) and an installed
 // codec produces it; null otherwise.

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "BaseDialog.h"
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 #include "VfwApi.h"
 
 #include <memory>

@@ -1,7 +1,6 @@
 #include "AcmApi.h"
 
 #include "AcmChooser.h"
-#include "AcmChooserDialog.h"
 #include "AcmStream.h"
 
 extern "C" {
@@ -15,8 +14,6 @@ extern "C" {
 #include <string>
 
 namespace {
-
-IAcmFormatChooserUi* g_chooser = nullptr;
 
 void CopyText(wchar_t* out, std::size_t capacity, const std::string& text)
 {
@@ -44,14 +41,6 @@ int FindChoice(const std::vector<AcmFormatChoice>& formats, const WAVEFORMATEX* 
 }
 
 } // namespace
-
-void AcmSetFormatChooserUi(IAcmFormatChooserUi* ui) { g_chooser = ui; }
-
-IAcmFormatChooserUi* AcmFormatChooserUi()
-{
-    static AcmChooserDialogUi dialog;
-    return g_chooser ? g_chooser : &dialog;
-}
 
 MMRESULT acmMetrics(void*, unsigned metric, void* out)
 {

@@ -1,8 +1,8 @@
 // The format chooser that acmFormatChoose shows.
 //
-// The built-in chooser is a Qt dialog (a format tag list and an attribute list); it needs a
-// QApplication and answers "cancelled" without one. Tests and headless programs install their own
-// chooser, which receives the same list of formats and returns its pick. AcmSetFormatChooserUi does
+// The programs with windows install the Qt chooser (CodecChoosers.h) at start-up; tests and
+// headless programs install their own, which receives the same list of formats and returns its
+// pick. With none installed every choice is cancelled. AcmSetFormatChooserUi does
 // not take ownership: the installed object must outlive its installation. Call from the thread that
 // runs the dialogs.
 #pragma once
@@ -21,6 +21,6 @@ public:
                        int initial) = 0;
 };
 
-// Null restores the built-in dialog.
+// Null removes the installed chooser.
 void AcmSetFormatChooserUi(IAcmFormatChooserUi* ui);
 IAcmFormatChooserUi* AcmFormatChooserUi();

@@ -1,8 +1,8 @@
 // The configuration and about dialogs of the compressors (ICM_CONFIGURE, ICM_ABOUT).
 //
-// The built-in dialogs are Qt dialogs; without a QApplication, Configure answers "cancelled" and
-// About shows nothing. Tests and headless programs install their own object, which receives the
-// same fields and texts. VfwSetCompressorDialogUi does not take ownership: the object must outlive
+// The programs with windows install the Qt dialogs (CodecChoosers.h) at start-up; tests and
+// headless programs install their own object, which receives the same fields and texts. With none
+// installed, Configure answers "cancelled" and About shows nothing. VfwSetCompressorDialogUi does not take ownership: the object must outlive
 // its installation. Call from the thread that runs the dialogs.
 #pragma once
 
@@ -24,6 +24,6 @@ public:
     virtual void About(void* owner, const std::string& title, const std::string& text) = 0;
 };
 
-// Null restores the built-in dialogs.
+// Null removes the installed dialogs.
 void VfwSetCompressorDialogUi(IVfwCompressorDialogUi* ui);
 IVfwCompressorDialogUi* VfwCompressorDialogUi();

@@ -1,7 +1,7 @@
 #include "ProjectFile.h"
 #include "TempConfig.h"
 #include "TextConv.h"
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 
 #include <climits>
 #include <cstdint>

@@ -6,13 +6,11 @@ vistrel_add_gtest(NAME imaging_dialogs_tests
           ${CMAKE_CURRENT_LIST_DIR}/dialogs/filter_dialogs_test.cpp
           ${QT_TEST_SUPPORT}/QtTestMain.cpp
   LIBS vistrel_imaging_dialogs Qt6::Test)
-if(TARGET imaging_dialogs_tests)
-  target_include_directories(imaging_dialogs_tests PRIVATE ${DIALOG_TEST_SUPPORT} ${QT_TEST_SUPPORT})
-endif()
+target_include_directories(imaging_dialogs_tests PRIVATE ${DIALOG_TEST_SUPPORT} ${QT_TEST_SUPPORT})
 
 # Screenshots of every settings and filter dialog in both languages under Xvfb, saved in the build
 # tree for people to look at.
-if(TARGET vistrel_imaging_dialogs AND NOT VISTREL_SANITIZE)
+if(NOT VISTREL_SANITIZE)
   add_executable(vistrel_dialog_screenshots ${CMAKE_CURRENT_LIST_DIR}/dialogs/screenshots/DialogShots.cpp)
   target_link_libraries(vistrel_dialog_screenshots PRIVATE vistrel_imaging_dialogs Qt6::Test)
   find_program(XVFB_RUN xvfb-run)

@@ -3,9 +3,7 @@ vistrel_add_gtest(NAME imaging_filters_tests
           ${CMAKE_CURRENT_LIST_DIR}/filters/interlace_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/filters/resize_test.cpp
   LIBS vistrel_imaging)
-if(TARGET imaging_filters_tests)
-  target_include_directories(imaging_filters_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/filters)
-endif()
+target_include_directories(imaging_filters_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/filters)
 
 # Random sizes and clips under AddressSanitizer and UndefinedBehaviorSanitizer.
 vistrel_add_gtest(NAME imaging_filters_sanitize_tests

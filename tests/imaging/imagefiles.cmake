@@ -19,7 +19,7 @@ vistrel_add_gtest(NAME imaging_imagefiles_tests
 vistrel_add_gtest(NAME imaging_imagefiles_platform_tests
   SOURCES ${IMAGEFILES_TEST_DIR}/PlatformDecodeTest.cpp
           ${IMAGEFILES_TEST_DIR}/OutputNamingTest.cpp
-  LIBS imagefiles_test_util)
+  LIBS imagefiles_test_util uikit)
 
 vistrel_add_gtest(NAME imaging_imagefiles_ffmpeg_tests
   SOURCES ${IMAGEFILES_TEST_DIR}/OutsideReaderTest.cpp

@@ -6,6 +6,4 @@ vistrel_add_gtest(NAME media_dialogs_tests
           ${CMAKE_CURRENT_LIST_DIR}/dialogs/small_dialogs_test.cpp
           ${QT_TEST_SUPPORT}/QtTestMain.cpp
   LIBS vistrel_media_dialogs Qt6::Test)
-if(TARGET media_dialogs_tests)
-  target_include_directories(media_dialogs_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/dialogs/support ${QT_TEST_SUPPORT})
-endif()
+target_include_directories(media_dialogs_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/dialogs/support ${QT_TEST_SUPPORT})

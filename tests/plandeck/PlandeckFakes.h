@@ -7,7 +7,7 @@
 #include "Info.h"
 #include "Pages.h"
 #include "Sheet.h"
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 
 #include <QRadioButton>
 

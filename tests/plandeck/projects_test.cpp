@@ -4,7 +4,7 @@
 #include "IniCreate.h"
 #include "PlandeckProjects.h"
 #include "ProjectFile.h"
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "RegValue.h"
 #include "TempConfig.h"
 #include "TextConv.h"
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 
 #include <filesystem>
 #include <vector>

@@ -9,19 +9,9 @@
 
 namespace {
 
-IVfwCompressorDialogUi* g_ui = nullptr;
-
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 } // namespace
-
-void VfwSetCompressorDialogUi(IVfwCompressorDialogUi* ui) { g_ui = ui; }
-
-IVfwCompressorDialogUi* VfwCompressorDialogUi()
-{
-    static VfwQtCompressorDialogUi builtIn;
-    return g_ui ? g_ui : &builtIn;
-}
 
 bool VfwQtCompressorDialogUi::Configure(void* owner, const std::string& title, std::vector<VfwConfigField>& fields)
 {

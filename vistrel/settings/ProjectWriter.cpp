@@ -1,7 +1,7 @@
 #include "ProjectFile.h"
 
 #include "IniCreate.h"
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 
 #include <cstdio>
 

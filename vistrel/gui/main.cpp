@@ -1,5 +1,7 @@
 // Vistrel: the GUI program, and with --batch the headless batch runner.
 #include "BatchCommandLine.h"
+#include "CodecChoosers.h"
+#include "CommandLineInfo.h"
 #include "MainFrame.h"
 #include "VistrelApp.h"
 #include "VistrelView.h"
@@ -12,6 +14,8 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (IsInfoCommandLine(args))
+        return RunInfoCommandLine(args, CommandLineProgram::Desktop);
     if (IsBatchCommandLine(args)) {
         QCoreApplication application(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Vistrel"));
@@ -20,6 +24,7 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
+    InstallCodecChoosers();
     CVistrelApp app;
     // The frame is made first; the file to open waits until the view is attached.
     QStringList options;

@@ -2,7 +2,7 @@
 
 #include "Info.h"
 #include "IniCreate.h"
-#include "settings/EncAVISetting.h"
+#include "EncAVISetting.h"
 
 #include <cstdio>
 
