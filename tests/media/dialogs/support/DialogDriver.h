@@ -4,7 +4,6 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -39,18 +38,25 @@ inline QString Text(QAbstractSpinBox* spin)
     return spin->findChild<QLineEdit*>()->text();
 }
 
-// Chooses path in a file dialog and closes it with OK. The dialog resolves the name through its file
-// model, which fills in the background: wait until it gives the path back. Its own accept() checks the
-// name again on the model and, when that lags, opens a nested message box nobody answers; ending the
-// dialog directly keeps the suite from hanging, and the caller still reads what the dialog selected.
+// Chooses path in a file dialog as a user does, by typing it into the file name edit of the active
+// dialog, and closes it with OK once the dialog gives the path back. The dialog is made active first:
+// selectFile() leaves the name edit alone while it has the focus, so whether the dialog had been
+// activated yet decided whether it took the path. The dialog's own accept() checks the name again on
+// its file model and, when that lags, opens a nested message box nobody answers; ending the dialog
+// directly keeps the suite from hanging, and the caller still reads what the dialog selected.
 inline void AcceptPath(QFileDialog* files, const QString& path)
 {
-    QDeadlineTimer deadline(10000);
-    files->selectFile(path);
-    while (files->selectedFiles().value(0) != path && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        files->selectFile(path);
+    files->activateWindow();
+    auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!QTest::qWaitForWindowActive(files) || !name) {
+        static_cast<QDialog*>(files)->done(QDialog::Rejected);
+        return;
     }
+    name->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    // The whole name in one key event, as an input method delivers it: typed letter by letter, every
+    // prefix that names a folder would stay selected in the list while the completer holds the focus.
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, path, Qt::NoModifier);
     static_cast<QDialog*>(files)->done(files->selectedFiles().value(0) == path ? QDialog::Accepted : QDialog::Rejected);
 }
 
