@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program, and runs the main job on INPUT (default: the bundled
 # sample): every picture as a JPEG and an AVI file (Motion JPEG video, PCM sound), written to ./out
-# through a project file run by `vistrel --batch`.
+# through a project file run by `vistrel-cli`, which needs no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 input=${1:-samples/sample.mpg}
@@ -12,7 +12,7 @@ fi
 input=$(realpath "$input")
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target vistrel
+cmake --build build --target vistrel-cli
 
 out=$(realpath -m out)
 mkdir -p "$out"
@@ -35,7 +35,7 @@ mjpg=$(( 0x47504A4D ))
 } > "$project"
 rm -f "$out/$stem "[0-9]*.jpg "$out/Enc0001_$stem.avi"
 
-build/bin/vistrel --batch --no-log-program --out "$out" --images jpg --interval 1 "$project"
+build/bin/vistrel-cli --no-log-program --out "$out" --images jpg --interval 1 "$project"
 
 jpgs=$(find "$out" -maxdepth 1 -name "$stem [0-9]*.jpg" | wc -l)
 avi="$out/Enc0001_$stem.avi"
