@@ -1,11 +1,7 @@
-// acmFormatChoose through an installed chooser, and the built-in Qt dialog run offscreen.
+// acmFormatChoose through an installed chooser.
 #include "AcmApi.h"
 #include "AcmChooser.h"
-#include "AcmChooserDialog.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,31 +80,6 @@ TEST(AcmChooser, CancelAndTooSmallBlock)
     EXPECT_EQ(acmFormatChoose(&c), ACMERR_NOTPOSSIBLE);
     c.cbStruct = 4;
     EXPECT_EQ(acmFormatChoose(&c), MMSYSERR_INVALPARAM);
-}
-
-TEST(AcmChooser, BuiltInDialogOffscreen)
-{
-    const auto& all = AcmInstalledFormats();
-    const int start = IndexOf(WAVE_FORMAT_PCM, 22050, 2, 16);
-    ASSERT_GE(start, 0);
-    AcmChooserDialogUi ui;
-    EXPECT_EQ(ui.Choose(nullptr, L"", all, start), -1) << "no application: cancelled";
-
-    setenv("QT_QPA_PLATFORM", "offscreen", 1); // never a screen in tests
-    int argc = 1;
-    char name[] = "acm_tests";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->accept();
-    });
-    EXPECT_EQ(ui.Choose(nullptr, L"Sound", all, start), start) << "OK keeps the start format";
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->reject();
-    });
-    EXPECT_EQ(ui.Choose(nullptr, L"Sound", all, start), -1);
 }
 
 } // namespace

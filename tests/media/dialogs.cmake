@@ -7,3 +7,8 @@ vistrel_add_gtest(NAME media_dialogs_tests
           ${QT_TEST_SUPPORT}/QtTestMain.cpp
   LIBS vistrel_media_dialogs Qt6::Test)
 target_include_directories(media_dialogs_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/dialogs/support ${QT_TEST_SUPPORT})
+
+# The Qt choosers for audio formats and compressors; each case makes its own application.
+vistrel_add_gtest(NAME media_codec_chooser_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs/codec_choosers_test.cpp
+  LIBS vistrel_media_dialogs)

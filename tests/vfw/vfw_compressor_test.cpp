@@ -1,14 +1,9 @@
-// The installed compressors: enumeration, capabilities, format queries, state blocks, dialogs and
+// The installed compressors: enumeration, capabilities, format queries, state blocks, installed dialogs and
 // sequential compression with key frames.
 #include "VfwApi.h"
 #include "VfwCompressorTable.h"
 #include "VfwDialogs.h"
-#include "VfwDialogsQt.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -267,34 +262,6 @@ TEST(VfwCompressors, KeyFramesFollowTheKeyRate)
         EXPECT_EQ(once[i], i == 0) << "key rate 0: only the first; frame " << i;
     COMPVARS none{};
     EXPECT_FALSE(ICSeqCompressFrameStart(&none, nullptr));
-}
-
-TEST(VfwCompressors, BuiltInDialogsOffscreen)
-{
-    VfwQtCompressorDialogUi ui;
-    std::vector<VfwConfigField> fields = {{"Rate control", {"Constant quality", "Data rate"}, 1}};
-    EXPECT_FALSE(ui.Configure(nullptr, "x", fields)) << "no application: cancelled";
-    setenv("QT_QPA_PLATFORM", "offscreen", 1); // never a screen in tests
-    int argc = 1;
-    char name[] = "vfw_tests";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->accept();
-    });
-    EXPECT_TRUE(ui.Configure(nullptr, "x", fields));
-    EXPECT_EQ(fields[0].value, 1) << "OK keeps the shown choice";
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->reject();
-    });
-    EXPECT_FALSE(ui.Configure(nullptr, "x", fields));
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->accept();
-    });
-    ui.About(nullptr, "About", "text");
 }
 
 } // namespace
