@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg xvfb xauth fonts-noto-cjk
   clang libclang-rt-14-dev clang-format
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

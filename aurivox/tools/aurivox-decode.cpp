@@ -145,6 +145,16 @@ int Run(const Options& opt)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("aurivox-decode %s\n", AURIVOX_VERSION_TEXT);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: aurivox-decode IN.ac3 OUT.wav   (\"-\" for stdin / stdout)\n\n"
+                    "Decodes an AC-3 stream to a 16-bit stereo WAV file at the stream's rate.\n"
+                    "Exit status: 0 done, 1 the input could not be read or decoded, 2 usage error.\n");
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: aurivox-decode IN.ac3 OUT.wav   (\"-\" for stdin / stdout)\n");
         return 2;

@@ -28,15 +28,6 @@ std::vector<std::string> KeyLevels(const std::string& keyPath)
     return levels;
 }
 
-std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
-    return "/";
-}
-
 std::string SectionHeader(const std::string& keyPath, const std::string& section)
 {
     std::string header = std::string(kRoot) + '\\' + keyPath;
@@ -68,6 +59,15 @@ std::optional<T> ReadTyped(const std::string& file, const std::string& keyPath, 
 }
 
 } // namespace
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/";
+}
 
 std::string UserConfigFolder()
 {

@@ -52,5 +52,8 @@ private:
     std::string m_keyPath;
 };
 
+// $HOME, else the account's home folder, else "/".
+std::string HomeFolder();
+
 // $XDG_CONFIG_HOME when set to an absolute path, else $HOME/.config.
 std::string UserConfigFolder();

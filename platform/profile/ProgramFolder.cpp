@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -38,15 +38,28 @@ std::string SettingFolder(const std::string& programFolder)
     return folder;
 }
 
-std::string DefaultOutputFolder(const std::string& programFolder)
+std::string VideosFolder()
 {
-    if (IsWritableFolder(programFolder))
-        return programFolder;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
-    return "/";
+    if (const char* videos = std::getenv("XDG_VIDEOS_DIR"); videos && videos[0] == '/')
+        return videos;
+    // user-dirs.dirs holds shell assignments such as XDG_VIDEOS_DIR="$HOME/Videos".
+    std::ifstream dirs(UserConfigFolder() + "/user-dirs.dirs");
+    const std::string key = "XDG_VIDEOS_DIR=\"";
+    for (std::string line; std::getline(dirs, line);) {
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0)
+            value = HomeFolder() + value.substr(5);
+        if (!value.empty() && value[0] == '/')
+            return value;
+    }
+    return HomeFolder() + "/Videos";
+}
+
+std::string DefaultOutputFolder()
+{
+    return VideosFolder() + "/Vistrel";
 }
 
 std::string SettingIniPath()

@@ -11,8 +11,13 @@ std::string ProgramFolder();
 // folder UserConfigFolder() + "/vistrel" (created when missing).
 std::string SettingFolder(const std::string& programFolder = ProgramFolder());
 
-// The default output folder: programFolder when it is a writable folder, else $HOME.
-std::string DefaultOutputFolder(const std::string& programFolder = ProgramFolder());
+// The user's videos folder: XDG_VIDEOS_DIR from the environment, else from user-dirs.dirs in the
+// per-user config folder, else $HOME/Videos.
+std::string VideosFolder();
+
+// The default output folder, VideosFolder() + "/Vistrel": an installed program's own folder is not
+// the user's to write. Not created here.
+std::string DefaultOutputFolder();
 
 // SettingFolder() + "/Setting.ini".
 std::string SettingIniPath();

@@ -3,6 +3,7 @@
 #include "RegPos.h"
 #include "TempConfig.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,19 +21,50 @@ TEST_F(ProgramFolders, ProgramFolderIsTheExecutablesFolder)
     EXPECT_NE(folder.back(), '/');
 }
 
-TEST_F(ProgramFolders, SettingsAndOutputGoBesideTheProgramWhenWritable)
+TEST_F(ProgramFolders, SettingsGoBesideTheProgramWhenWritable)
 {
     const std::string writable = Work();
     const std::string trimmed = writable.substr(0, writable.size() - 1);
     EXPECT_EQ(SettingFolder(trimmed), trimmed);
-    EXPECT_EQ(DefaultOutputFolder(trimmed), trimmed);
 
     for (const std::string& unusable : {std::string(), Work("missing"), Work("file")}) {
         WriteText(Work("file"), "x");
         EXPECT_EQ(SettingFolder(unusable), ConfigHome() + "/vistrel") << unusable;
         EXPECT_TRUE(std::filesystem::is_directory(ConfigHome() + "/vistrel"));
-        EXPECT_EQ(DefaultOutputFolder(unusable), Home()) << unusable;
     }
+}
+
+TEST_F(ProgramFolders, OutputGoesToTheUsersVideosFolder)
+{
+    const struct {
+        const char* environment; // XDG_VIDEOS_DIR, null: unset
+        const char* userDirs;    // user-dirs.dirs, null: no file
+        std::string expected;    // below HOME when relative
+    } cases[] = {
+        {nullptr, nullptr, "Videos/Vistrel"},
+        {nullptr, "# written by xdg-user-dirs-update\nXDG_VIDEOS_DIR=\"$HOME/Filme\"\n", "Filme/Vistrel"},
+        {nullptr, "XDG_VIDEOS_DIR=\"/srv/clips\"\n", "/srv/clips/Vistrel"},
+        {nullptr, "XDG_MUSIC_DIR=\"$HOME/Musik\"\n", "Videos/Vistrel"},
+        {"/mnt/videos", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n", "/mnt/videos/Vistrel"},
+    };
+    const char* suite = std::getenv("XDG_VIDEOS_DIR");
+    const std::string kept = suite ? suite : "";
+    for (const auto& c : cases) {
+        std::filesystem::remove(ConfigHome() + "/user-dirs.dirs");
+        if (c.userDirs)
+            WriteText(ConfigHome() + "/user-dirs.dirs", c.userDirs);
+        if (c.environment)
+            ::setenv("XDG_VIDEOS_DIR", c.environment, 1);
+        else
+            ::unsetenv("XDG_VIDEOS_DIR");
+        const std::string expected = c.expected[0] == '/' ? c.expected : Home() + "/" + c.expected;
+        EXPECT_EQ(DefaultOutputFolder(), expected) << (c.userDirs ? c.userDirs : "no user-dirs.dirs");
+        EXPECT_FALSE(std::filesystem::exists(expected)) << "made only when written to";
+    }
+    if (suite)
+        ::setenv("XDG_VIDEOS_DIR", kept.c_str(), 1);
+    else
+        ::unsetenv("XDG_VIDEOS_DIR");
 }
 
 TEST_F(ProgramFolders, RegistryPositionFromSettingIni)

@@ -17,7 +17,7 @@ for lang in en_US.UTF-8 ja_JP.UTF-8; do
     chmod 700 "$work/$prefix/run"
     (cd "$work/$prefix" && env -u QT_QPA_PLATFORM LC_ALL="$lang" LANG="$lang" HOME="$work/$prefix/home" \
         XDG_CONFIG_HOME="$work/$prefix/config" XDG_STATE_HOME="$work/$prefix/state" \
-        XDG_RUNTIME_DIR="$work/$prefix/run" \
+        XDG_RUNTIME_DIR="$work/$prefix/run" XDG_VIDEOS_DIR="$work/$prefix/videos" \
         xvfb-run -a -s "-screen 0 1280x1024x24" "$shooter" "$out" "$prefix" "$@") || status=1
 done
 exit $status

@@ -23,6 +23,18 @@ bool ConnectWithin(QLocalSocket& socket, const QString& name, const QDeadlineTim
     }
 }
 
+// The log program outlives the caller: it gets no standard streams of the caller's (a pipe it kept
+// open would hold a reader of the caller's output until it quits) and runs in its own session.
+bool StartDetached(const QString& path)
+{
+    QProcess program;
+    program.setProgram(path);
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    return program.startDetached();
+}
+
 } // namespace
 
 int CSendLogMsg::Send(const QString& text, const QString& programName)
@@ -33,8 +45,7 @@ int CSendLogMsg::Send(const QString& text, const QString& programName)
     QDeadlineTimer deadline(kWaitMs);
     if (!socket.waitForConnected(200)) {
         socket.abort();
-        const QString path = QString::fromStdString(ProgramFolder()) + u'/' + programName.toLower();
-        if (!QProcess::startDetached(path, {}))
+        if (!StartDetached(QString::fromStdString(ProgramFolder()) + u'/' + programName.toLower()))
             return 1;
         if (!ConnectWithin(socket, name, deadline))
             return 1;

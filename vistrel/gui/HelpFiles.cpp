@@ -4,12 +4,23 @@
 #include "ProgramFolder.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+QString HelpFolder()
+{
+    const QString program = QString::fromStdString(ProgramFolder());
+    const QString installed = QDir::cleanPath(program + QStringLiteral("/" VISTREL_BIN_TO_DATA "/vistrel/help"));
+    return QFileInfo::exists(installed) ? installed : program + QStringLiteral("/help");
+}
+
+} // namespace
 
 QString HelpIndexPath()
 {
-    const QString folder = QString::fromStdString(ProgramFolder());
-    return folder + (IsJapanese() ? QStringLiteral("/help/ja/index.html") : QStringLiteral("/help/en/index.html"));
+    return HelpFolder() + (IsJapanese() ? QStringLiteral("/ja/index.html") : QStringLiteral("/en/index.html"));
 }
 
 bool OpenHelp()

@@ -1,4 +1,6 @@
-// The HTML help beside the program: <program folder>/help/<en|ja>/index.html by the language rule.
+// The HTML help, <help folder>/<en|ja>/index.html by the language rule. The help folder is
+// <prefix>/share/vistrel/help when the program runs from <prefix>/bin of an installation, else the
+// help folder beside the program (the build tree).
 // Opening goes through the desktop's URL handler and does not wait for it. Any thread may ask for
 // the path; open on the UI thread.
 #pragma once
