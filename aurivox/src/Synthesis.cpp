@@ -117,18 +117,6 @@ void ShortTransforms(const double* x, double* out)
     }
 }
 
-void SynthesizeSlot(Decoder& d, int slot, bool shortBlocks)
-{
-    double windowed[512];
-    TransformBlock(d.coeffs[slot], shortBlocks, windowed);
-    double* samples = d.coeffs[slot];
-    double* delay = d.delay[slot];
-    for (int n = 0; n < 256; ++n) {
-        samples[n] = 2 * (windowed[n] + delay[n]);
-        delay[n] = windowed[256 + n];
-    }
-}
-
 } // namespace
 
 void TransformBlock(const double* coeffs, bool shortBlocks, double* windowed)
@@ -139,66 +127,16 @@ void TransformBlock(const double* coeffs, bool shortBlocks, double* windowed)
         LongTransform(coeffs, windowed);
 }
 
-void SynthesizeChannels(Decoder& d)
-{
-    for (int ch = 0; ch < d.bsi.nfchans; ++ch)
-        SynthesizeSlot(d, ch, d.blk.blksw[ch] != 0);
-    if (d.bsi.lfeon)
-        SynthesizeSlot(d, kLfeSlot, false);
-}
-
-int16_t ToPcm(double v)
-{
-    double scaled = v * 32768.0;
-    if (!(scaled >= -32768.0))   // also catches NaN
-        return scaled != scaled ? 0 : -32768;
-    if (scaled > 32767.0)
-        return 32767;
-#if defined(__SSE2__)
-    return static_cast<int16_t>(_mm_cvtsd_si32(_mm_set_sd(scaled)));   // current mode: ties to even
-#else
-    return static_cast<int16_t>(std::nearbyint(scaled));
-#endif
-}
-
-namespace {
-
-// out[2n] = sum of gains[i] x slot[i][n] over the left terms, likewise right; one pass per block.
-struct MixTerm {
-    int slot;
-    double left;
-    double right;
-};
-
-void Mix(const double (*c)[256], const MixTerm* terms, int count, int16_t* out)
-{
-    for (int n = 0; n < 256; ++n) {
-        double left = 0.0;
-        double right = 0.0;
-        for (int t = 0; t < count; ++t) {
-            left += terms[t].left * c[terms[t].slot][n];
-            right += terms[t].right * c[terms[t].slot][n];
-        }
-        out[2 * n] = ToPcm(left);
-        out[2 * n + 1] = ToPcm(right);
-    }
-}
-
-} // namespace
-
-void MixDown(Decoder& d, int block)
+int MixTerms(const Bsi& b, MixTerm* terms)
 {
     static const double kCentre[4] = {0.2928, 0.2468, 0.2071, 0.2468};
     static const double kSurround[4] = {0.2928, 0.2071, 0.0, 0.2071};
     const double k = 0.4143;
     const double mono = 0.7071;
-    const Bsi& b = d.bsi;
     const double cl = kCentre[b.cmixlev & 3];
     const double sl = kSurround[b.surmixlev & 3];
-    int16_t* out = d.pcm + block * 512;
     // Channel slots in A/52 order: 1+1 Ch1 Ch2; 1/0 C; 2/0 L R; 3/0 L C R; 2/1 L R S; 3/1 L C R S;
     // 2/2 L R Ls Rs; 3/2 L C R Ls Rs; the LFE in slot 5 (mixed in 3/2 only).
-    MixTerm terms[6];
     int count = 0;
     switch (b.acmod) {
     case 0:
@@ -241,7 +179,103 @@ void MixDown(Decoder& d, int block)
             terms[count++] = {kLfeSlot, k, k};
         break;
     }
-    Mix(d.coeffs, terms, count, out);
+    return count;
+}
+
+void SynthesizeSides(Decoder& d, double (*sides)[kBlockSamples])
+{
+    MixTerm terms[6];
+    const int count = MixTerms(d.bsi, terms);
+    // Spectra by transform length (0 long, 1 short) and side; a channel without gain adds nothing.
+    double spectra[2][2][kBlockSamples];
+    bool used[2][2] = {};
+    for (int t = 0; t < count; ++t) {
+        const double* x = d.coeffs[terms[t].slot];
+        const int length = terms[t].slot != kLfeSlot && d.blk.blksw[terms[t].slot] ? 1 : 0;
+        for (int side = 0; side < 2; ++side) {
+            const double gain = side == 0 ? terms[t].left : terms[t].right;
+            if (gain == 0.0)
+                continue;
+            double* mix = spectra[length][side];
+            if (used[length][side]) {
+                for (int k = 0; k < kBlockSamples; ++k)
+                    mix[k] += gain * x[k];
+            } else {
+                for (int k = 0; k < kBlockSamples; ++k)
+                    mix[k] = gain * x[k];
+                used[length][side] = true;
+            }
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        double windowed[2 * kBlockSamples];
+        const int lengths = used[0][side] + used[1][side];
+        if (lengths == 0) {
+            for (double& v : windowed)
+                v = 0.0;
+        } else if (lengths == 1) {
+            const int length = used[1][side] ? 1 : 0;
+            TransformBlock(spectra[length][side], length == 1, windowed);
+        } else {
+            double shortPart[2 * kBlockSamples];
+            TransformBlock(spectra[0][side], false, windowed);
+            TransformBlock(spectra[1][side], true, shortPart);
+            for (int n = 0; n < 2 * kBlockSamples; ++n)
+                windowed[n] += shortPart[n];
+        }
+        double* delay = d.delay[side];
+        double* out = sides[side];
+        for (int n = 0; n < kBlockSamples; ++n) {
+            out[n] = 2 * (windowed[n] + delay[n]);
+            delay[n] = windowed[kBlockSamples + n];
+        }
+    }
+}
+
+void SynthesizeBlock(Decoder& d, int block)
+{
+    double sides[2][kBlockSamples];
+    SynthesizeSides(d, sides);
+    ToPcmStereo(sides[0], sides[1], d.pcm + block * 2 * kBlockSamples);
+}
+
+int16_t ToPcm(double v)
+{
+    double scaled = v * 32768.0;
+    if (!(scaled >= -32768.0)) // also catches NaN
+        return scaled != scaled ? 0 : -32768;
+    if (scaled > 32767.0)
+        return 32767;
+#if defined(__SSE2__)
+    return static_cast<int16_t>(_mm_cvtsd_si32(_mm_set_sd(scaled))); // current mode: ties to even
+#else
+    return static_cast<int16_t>(std::nearbyint(scaled));
+#endif
+}
+
+void ToPcmStereo(const double* left, const double* right, int16_t* out)
+{
+#if defined(__SSE2__)
+    const __m128d scale = _mm_set1_pd(32768.0);
+    const __m128d low = _mm_set1_pd(-32768.0);
+    const __m128d high = _mm_set1_pd(32767.0);
+    // Limits first: the conversion itself would turn large values into INT_MIN. NaN ends up as 0.
+    const auto convert = [&](const double* p) {
+        const __m128d v = _mm_mul_pd(_mm_loadu_pd(p), scale);
+        const __m128d limited = _mm_and_pd(_mm_min_pd(_mm_max_pd(v, low), high), _mm_cmpord_pd(v, v));
+        return _mm_cvtpd_epi32(limited); // current mode: ties to even
+    };
+    for (int n = 0; n < kBlockSamples; n += 4) {
+        const __m128i first = _mm_unpacklo_epi32(convert(left + n), convert(right + n));
+        const __m128i second = _mm_unpacklo_epi32(convert(left + n + 2), convert(right + n + 2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * n), _mm_packs_epi32(first, second));
+    }
+#else
+    for (int n = 0; n < kBlockSamples; ++n) {
+        out[2 * n] = ToPcm(left[n]);
+        out[2 * n + 1] = ToPcm(right[n]);
+    }
+#endif
 }
 
 } // namespace aurivox

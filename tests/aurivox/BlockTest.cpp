@@ -43,8 +43,7 @@ void StepFrame(Decoder& d, const std::vector<uint8_t>& frame, const std::functio
             aurivox::UndoRematrixing(d);
         ASSERT_FALSE(d.error) << "block " << block;
         inspect(d, block);
-        aurivox::SynthesizeChannels(d);
-        aurivox::MixDown(d, block);
+        aurivox::SynthesizeBlock(d, block);
     }
 }
 
