@@ -1,5 +1,7 @@
 #include "Synthesis.h"
 
+#include "Fft.h"
+#include "Pair.h"
 #include "Tables.h"
 
 #include <cmath>
@@ -11,110 +13,41 @@ namespace aurivox {
 
 namespace {
 
-// In-place radix-2 inverse FFT of 2^log2n points whose input is in bit-reversed order.
-void InverseFft(double* re, double* im, int log2n)
+// One quarter of the windowed output: out[2n] = even[n] w[2n] and out[2n + 1] = oddEnd[-n] w[2n + 1]
+// for n < 64, w being the signed window from the quarter's start.
+void WindowQuarter(const double* even, const double* oddEnd, const double* w, double* out)
 {
-    const int n = 1 << log2n;
-    // Stages 0 and 1 together: their twiddles are 1 and j, so they need no multiplications.
-    for (int i = 0; i < n; i += 4) {
-        const double r0 = re[i] + re[i + 1], i0 = im[i] + im[i + 1];
-        const double r1 = re[i] - re[i + 1], i1 = im[i] - im[i + 1];
-        const double r2 = re[i + 2] + re[i + 3], i2 = im[i + 2] + im[i + 3];
-        const double r3 = re[i + 2] - re[i + 3], i3 = im[i + 2] - im[i + 3];
-        re[i] = r0 + r2;
-        im[i] = i0 + i2;
-        re[i + 2] = r0 - r2;
-        im[i + 2] = i0 - i2;
-        re[i + 1] = r1 - i3;
-        im[i + 1] = i1 + r3;
-        re[i + 3] = r1 + i3;
-        im[i + 3] = i1 - r3;
-    }
-    for (int s = 2; s < log2n; ++s) {
-        const int half = 1 << s;
-        const double* wc = gTables.fftCos[s];
-        const double* ws = gTables.fftSin[s];
-        for (int i = 0; i < n; i += 2 * half) {
-            double* pr = re + i;
-            double* pi = im + i;
-            for (int j = 0; j < half; ++j) {
-                const double tr = pr[j + half] * wc[j] - pi[j + half] * ws[j];
-                const double ti = pr[j + half] * ws[j] + pi[j + half] * wc[j];
-                pr[j + half] = pr[j] - tr;
-                pi[j + half] = pi[j] - ti;
-                pr[j] += tr;
-                pi[j] += ti;
-            }
-        }
-    }
-}
-
-// Pre-twiddle, FFT and post-twiddle of one transform of `count` complex points whose real and
-// imaginary parts come from real[k] and imag[k]; the twiddled result is left in yr/yi.
-void TwiddledFft(const double* real, const double* imag, int count, int log2n, const double* c,
-                 const double* s, const uint8_t* rev, double* yr, double* yi)
-{
-    for (int k = 0; k < count; ++k) {
-        const double xr = real[k];
-        const double xi = imag[k];
-        yr[rev[k]] = xr * c[k] - xi * s[k];
-        yi[rev[k]] = xi * c[k] + xr * s[k];
-    }
-    InverseFft(yr, yi, log2n);
-    for (int n = 0; n < count; ++n) {
-        const double zr = yr[n];
-        const double zi = yi[n];
-        yr[n] = zr * c[n] - zi * s[n];
-        yi[n] = zi * c[n] + zr * s[n];
+    for (int n = 0; n < 64; n += 2) {
+        const Pair e = Load(even + n);
+        const Pair o = Load(oddEnd - n - 1);
+        Store(out + 2 * n, Pair{e[0], o[1]} * Load(w + 2 * n));
+        Store(out + 2 * n + 2, Pair{e[1], o[0]} * Load(w + 2 * n + 2));
     }
 }
 
 void LongTransform(const double* x, double* out)
 {
-    const DynamicTables& t = gTables;
-    double real[128], imag[128], yr[128], yi[128];
-    for (int k = 0; k < 128; ++k) {
-        real[k] = x[255 - 2 * k];
-        imag[k] = x[2 * k];
-    }
-    TwiddledFft(real, imag, 128, 7, t.longCos, t.longSin, t.rev7, yr, yi);
-    const double* w = kWindow;
-    for (int n = 0; n < 64; ++n) {
-        out[2 * n] = -yi[64 + n] * w[2 * n];
-        out[2 * n + 1] = yr[63 - n] * w[2 * n + 1];
-        out[128 + 2 * n] = -yr[n] * w[128 + 2 * n];
-        out[128 + 2 * n + 1] = yi[127 - n] * w[128 + 2 * n + 1];
-        out[256 + 2 * n] = -yr[64 + n] * w[255 - 2 * n];
-        out[256 + 2 * n + 1] = yi[63 - n] * w[254 - 2 * n];
-        out[384 + 2 * n] = yi[n] * w[127 - 2 * n];
-        out[384 + 2 * n + 1] = -yr[127 - n] * w[126 - 2 * n];
-    }
+    // z[k] = X[255 - 2k] + j X[2k]
+    double yr[128], yi[128];
+    TwiddledFft(x, 255, 0, 2, 7, yr, yi);
+    const double* w = gTables.window;
+    WindowQuarter(yi + 64, yr + 63, w, out);
+    WindowQuarter(yr, yi + 127, w + 128, out + 128);
+    WindowQuarter(yr + 64, yi + 63, w + 256, out + 256);
+    WindowQuarter(yi, yr + 127, w + 384, out + 384);
 }
 
 void ShortTransforms(const double* x, double* out)
 {
-    const DynamicTables& t = gTables;
-    double real1[64], imag1[64], real2[64], imag2[64];
+    // First transform z1[k] = X[254 - 4k] + j X[4k], second z2[k] = X[255 - 4k] + j X[4k + 1].
     double y1r[64], y1i[64], y2r[64], y2i[64];
-    for (int k = 0; k < 64; ++k) {
-        real1[k] = x[254 - 4 * k];   // X1[127 - 2k] with X1[m] = X[2m]
-        imag1[k] = x[4 * k];         // X1[2k]
-        real2[k] = x[255 - 4 * k];   // X2[127 - 2k] with X2[m] = X[2m + 1]
-        imag2[k] = x[4 * k + 1];     // X2[2k]
-    }
-    TwiddledFft(real1, imag1, 64, 6, t.shortCos, t.shortSin, t.rev6, y1r, y1i);
-    TwiddledFft(real2, imag2, 64, 6, t.shortCos, t.shortSin, t.rev6, y2r, y2i);
-    const double* w = kWindow;
-    for (int n = 0; n < 64; ++n) {
-        out[2 * n] = -y1i[n] * w[2 * n];
-        out[2 * n + 1] = y1r[63 - n] * w[2 * n + 1];
-        out[128 + 2 * n] = -y1r[n] * w[128 + 2 * n];
-        out[128 + 2 * n + 1] = y1i[63 - n] * w[128 + 2 * n + 1];
-        out[256 + 2 * n] = -y2r[n] * w[255 - 2 * n];
-        out[256 + 2 * n + 1] = y2i[63 - n] * w[254 - 2 * n];
-        out[384 + 2 * n] = y2i[n] * w[127 - 2 * n];
-        out[384 + 2 * n + 1] = -y2r[63 - n] * w[126 - 2 * n];
-    }
+    TwiddledFft(x, 254, 0, 4, 6, y1r, y1i);
+    TwiddledFft(x, 255, 1, 4, 6, y2r, y2i);
+    const double* w = gTables.window;
+    WindowQuarter(y1i, y1r + 63, w, out);
+    WindowQuarter(y1r, y1i + 63, w + 128, out + 128);
+    WindowQuarter(y2r, y2i + 63, w + 256, out + 256);
+    WindowQuarter(y2i, y2r + 63, w + 384, out + 384);
 }
 
 } // namespace

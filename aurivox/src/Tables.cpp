@@ -276,6 +276,11 @@ void BuildTables()
             t.fftSin[s][j] = std::sin(pi * j / count);
         }
     }
+    // Outputs 2n and 2n + 1 of the first three quarters take signs - and +, of the last + and -.
+    for (int m = 0; m < 512; ++m) {
+        const double w = m < 256 ? kWindow[m] : kWindow[511 - m];
+        t.window[m] = (m % 2 == 0) == (m < 384) ? -w : w;
+    }
     for (unsigned i = 0; i < 128; ++i)
         t.rev7[i] = Reverse(i, 7);
     for (unsigned i = 0; i < 64; ++i)

@@ -39,6 +39,7 @@ struct DynamicTables {
     double longCos[128], longSin[128];     // -cos / -sin of 2pi(8k+1)/4096
     double shortCos[64], shortSin[64];     // -cos / -sin of 2pi(8k+1)/2048
     double fftCos[7][64], fftSin[7][64];   // per radix-2 stage s: the 2^s roots of angle pi/2^s
+    double window[512];                    // A/52 window over the block, times the sign of each output
     uint8_t rev7[128];
     uint8_t rev6[64];
 };
