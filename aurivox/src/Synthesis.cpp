@@ -115,52 +115,79 @@ int MixTerms(const Bsi& b, MixTerm* terms)
     return count;
 }
 
+namespace
+{
+
+// The channels one side takes at one transform length, with their gains.
+struct MixGroup {
+    const double* coeffs[6];
+    double gains[6];
+    int count;
+};
+
+// spectrum[k] = sum over the group of gain x coeffs[k], in term order.
+void Mix(const MixGroup& g, double* spectrum)
+{
+    for (int k = 0; k < kBlockSamples; k += 2) {
+        Pair sum = Pair{g.gains[0], g.gains[0]} * Load(g.coeffs[0] + k);
+        for (int t = 1; t < g.count; ++t)
+            sum += Pair{g.gains[t], g.gains[t]} * Load(g.coeffs[t] + k);
+        Store(spectrum + k, sum);
+    }
+}
+
+// The windowed block of one side: each transform length in use mixed, transformed and summed.
+void SynthesizeSide(const MixGroup& longGroup, const MixGroup& shortGroup, double* windowed)
+{
+    double spectrum[kBlockSamples];
+    if (longGroup.count) {
+        Mix(longGroup, spectrum);
+        TransformBlock(spectrum, false, windowed);
+    }
+    if (shortGroup.count) {
+        double shortPart[2 * kBlockSamples];
+        Mix(shortGroup, spectrum);
+        TransformBlock(spectrum, true, longGroup.count ? shortPart : windowed);
+        if (longGroup.count) {
+            for (int n = 0; n < 2 * kBlockSamples; n += 2)
+                Store(windowed + n, Load(windowed + n) + Load(shortPart + n));
+        }
+    }
+    if (!longGroup.count && !shortGroup.count) {
+        for (int n = 0; n < 2 * kBlockSamples; ++n)
+            windowed[n] = 0.0;
+    }
+}
+
+} // namespace
+
 void SynthesizeSides(Decoder& d, double (*sides)[kBlockSamples])
 {
     MixTerm terms[6];
     const int count = MixTerms(d.bsi, terms);
-    // Spectra by transform length (0 long, 1 short) and side; a channel without gain adds nothing.
-    double spectra[2][2][kBlockSamples];
-    bool used[2][2] = {};
+    // By side and transform length (0 long, 1 short); a channel without gain adds nothing.
+    MixGroup groups[2][2] = {};
     for (int t = 0; t < count; ++t) {
-        const double* x = d.coeffs[terms[t].slot];
-        const int length = terms[t].slot != kLfeSlot && d.blk.blksw[terms[t].slot] ? 1 : 0;
+        const int slot = terms[t].slot;
+        const int length = slot != kLfeSlot && d.blk.blksw[slot] ? 1 : 0;
         for (int side = 0; side < 2; ++side) {
             const double gain = side == 0 ? terms[t].left : terms[t].right;
-            if (gain == 0.0)
-                continue;
-            double* mix = spectra[length][side];
-            if (used[length][side]) {
-                for (int k = 0; k < kBlockSamples; ++k)
-                    mix[k] += gain * x[k];
-            } else {
-                for (int k = 0; k < kBlockSamples; ++k)
-                    mix[k] = gain * x[k];
-                used[length][side] = true;
+            MixGroup& g = groups[side][length];
+            if (gain != 0.0) {
+                g.coeffs[g.count] = d.coeffs[slot];
+                g.gains[g.count++] = gain;
             }
         }
     }
+    const Pair two = {2.0, 2.0};
     for (int side = 0; side < 2; ++side) {
         double windowed[2 * kBlockSamples];
-        const int lengths = used[0][side] + used[1][side];
-        if (lengths == 0) {
-            for (double& v : windowed)
-                v = 0.0;
-        } else if (lengths == 1) {
-            const int length = used[1][side] ? 1 : 0;
-            TransformBlock(spectra[length][side], length == 1, windowed);
-        } else {
-            double shortPart[2 * kBlockSamples];
-            TransformBlock(spectra[0][side], false, windowed);
-            TransformBlock(spectra[1][side], true, shortPart);
-            for (int n = 0; n < 2 * kBlockSamples; ++n)
-                windowed[n] += shortPart[n];
-        }
+        SynthesizeSide(groups[side][0], groups[side][1], windowed);
         double* delay = d.delay[side];
         double* out = sides[side];
-        for (int n = 0; n < kBlockSamples; ++n) {
-            out[n] = 2 * (windowed[n] + delay[n]);
-            delay[n] = windowed[kBlockSamples + n];
+        for (int n = 0; n < kBlockSamples; n += 2) {
+            Store(out + n, two * (Load(windowed + n) + Load(delay + n)));
+            Store(delay + n, Load(windowed + kBlockSamples + n));
         }
     }
 }
