@@ -26,7 +26,6 @@ extern const uint8_t kMantissaBits[16];   // bits per mantissa for bap 6-15 (0 b
 
 extern const double kWindow[256];         // A/52 window, five decimals
 extern const float kExponentScale[25];    // 2^-(e+15)
-extern const int16_t kCrcTable[256];
 
 // Built by BuildTables(): group decoders, quantiser levels and transform twiddles.
 struct DynamicTables {
