@@ -85,7 +85,8 @@ struct AudioBlock {
 struct Decoder {
     SyncState sync;
     uint32_t headerCount = 0;          // frame bytes collected after the sync word
-    uint8_t frame[kFrameBufferBytes];  // the frame without its sync word
+    uint8_t frame[kFrameBufferBytes + 8]; // the frame without its sync word; the last eight bytes stay
+                                          // zero for the mantissa reader's eight-byte loads
     BitReader reader;
     Bsi bsi;
     AudioBlock blk;

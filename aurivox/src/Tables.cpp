@@ -135,8 +135,6 @@ const uint8_t kBapTab[64] = {
     15, 15, 15, 15, 15, 15, 15,
 };
 
-const uint8_t kMantissaBits[16] = {0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16};
-
 const double kWindow[256] = {
     0.00014, 0.00024, 0.00037, 0.00051, 0.00067, 0.00086, 0.00107, 0.00130,
     0.00157, 0.00187, 0.00220, 0.00256, 0.00297, 0.00341, 0.00390, 0.00443,
@@ -207,23 +205,24 @@ void BuildTables()
         t.expDelta[code][0] = static_cast<int8_t>(code / 25 - 2);
         t.expDelta[code][1] = static_cast<int8_t>((code % 25) / 5 - 2);
         t.expDelta[code][2] = static_cast<int8_t>(code % 5 - 2);
-        t.bap2[code][0] = Level(code / 25, 5);
-        t.bap2[code][1] = Level((code % 25) / 5, 5);
-        t.bap2[code][2] = Level(code % 5, 5);
+        t.levels[kLevelsBap2 + 3 * code] = Level(code / 25, 5);
+        t.levels[kLevelsBap2 + 3 * code + 1] = Level((code % 25) / 5, 5);
+        t.levels[kLevelsBap2 + 3 * code + 2] = Level(code % 5, 5);
     }
+    t.levels[0] = 0;
     for (int code = 0; code < 27; ++code) {
-        t.bap1[code][0] = Level(code / 9, 3);
-        t.bap1[code][1] = Level((code % 9) / 3, 3);
-        t.bap1[code][2] = Level(code % 3, 3);
+        t.levels[kLevelsBap1 + 3 * code] = Level(code / 9, 3);
+        t.levels[kLevelsBap1 + 3 * code + 1] = Level((code % 9) / 3, 3);
+        t.levels[kLevelsBap1 + 3 * code + 2] = Level(code % 3, 3);
     }
     for (int code = 0; code < 121; ++code) {
-        t.bap4[code][0] = Level(code / 11, 11);
-        t.bap4[code][1] = Level(code % 11, 11);
+        t.levels[kLevelsBap4 + 2 * code] = Level(code / 11, 11);
+        t.levels[kLevelsBap4 + 2 * code + 1] = Level(code % 11, 11);
     }
     for (int code = 0; code < 8; ++code)
-        t.bap3[code] = code < 7 ? Level(code, 7) : 0;
+        t.levels[kLevelsBap3 + code] = code < 7 ? Level(code, 7) : 0;
     for (int code = 0; code < 16; ++code)
-        t.bap5[code] = code < 15 ? Level(code, 15) : 0;
+        t.levels[kLevelsBap5 + code] = code < 15 ? Level(code, 15) : 0;
 
     const double pi = 3.14159265358979323846;
     for (int k = 0; k < 128; ++k) {
