@@ -125,29 +125,30 @@ struct MixGroup {
     int count;
 };
 
-// spectrum[k] = sum over the group of gain x coeffs[k], in term order.
-void Mix(const MixGroup& g, double* spectrum)
+// The group's spectrum: the sum over the group of gain x coeffs[k], in term order, in `scratch`;
+// a channel alone at unit gain is its own spectrum.
+const double* Mix(const MixGroup& g, double* scratch)
 {
+    if (g.count == 1 && g.gains[0] == 1.0)
+        return g.coeffs[0];
     for (int k = 0; k < kBlockSamples; k += 2) {
         Pair sum = Pair{g.gains[0], g.gains[0]} * Load(g.coeffs[0] + k);
         for (int t = 1; t < g.count; ++t)
             sum += Pair{g.gains[t], g.gains[t]} * Load(g.coeffs[t] + k);
-        Store(spectrum + k, sum);
+        Store(scratch + k, sum);
     }
+    return scratch;
 }
 
 // The windowed block of one side: each transform length in use mixed, transformed and summed.
 void SynthesizeSide(const MixGroup& longGroup, const MixGroup& shortGroup, double* windowed)
 {
-    double spectrum[kBlockSamples];
-    if (longGroup.count) {
-        Mix(longGroup, spectrum);
-        TransformBlock(spectrum, false, windowed);
-    }
+    double scratch[kBlockSamples];
+    if (longGroup.count)
+        TransformBlock(Mix(longGroup, scratch), false, windowed);
     if (shortGroup.count) {
         double shortPart[2 * kBlockSamples];
-        Mix(shortGroup, spectrum);
-        TransformBlock(spectrum, true, longGroup.count ? shortPart : windowed);
+        TransformBlock(Mix(shortGroup, scratch), true, longGroup.count ? shortPart : windowed);
         if (longGroup.count) {
             for (int n = 0; n < 2 * kBlockSamples; n += 2)
                 Store(windowed + n, Load(windowed + n) + Load(shortPart + n));
