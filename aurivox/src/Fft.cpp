@@ -50,7 +50,18 @@ void FirstStages(const double* x, int realFirst, int imagFirst, int step, int n,
     }
 }
 
-// One radix-2 stage of butterflies `half` apart, two butterflies at a time.
+// Two radix-2 butterflies at once: (a, b) becomes (a + wb, a - wb) with w = c + j sn.
+inline void Butterfly(Pair& ar, Pair& ai, Pair& br, Pair& bi, Pair c, Pair sn)
+{
+    const Pair tr = br * c - bi * sn;
+    const Pair ti = br * sn + bi * c;
+    br = ar - tr;
+    bi = ai - ti;
+    ar = ar + tr;
+    ai = ai + ti;
+}
+
+// One radix-2 stage of butterflies `half` apart.
 void Stage(double* re, double* im, int n, int s)
 {
     const int half = 1 << s;
@@ -60,15 +71,44 @@ void Stage(double* re, double* im, int n, int s)
         double* pr = re + i;
         double* pi = im + i;
         for (int j = 0; j < half; j += 2) {
-            const Pair br = Load(pr + j + half), bi = Load(pi + j + half);
+            Pair ar = Load(pr + j), ai = Load(pi + j);
+            Pair br = Load(pr + j + half), bi = Load(pi + j + half);
+            Butterfly(ar, ai, br, bi, Load(wc + j), Load(ws + j));
+            Store(pr + j, ar);
+            Store(pi + j, ai);
+            Store(pr + j + half, br);
+            Store(pi + j + half, bi);
+        }
+    }
+}
+
+// Stages s and s + 1 in one pass over each block of four quarters: the same butterflies as two
+// passes of Stage, with half the loads and stores.
+void StagePair(double* re, double* im, int n, int s)
+{
+    const int h = 1 << s;
+    const double* wc = gTables.fftCos[s];
+    const double* ws = gTables.fftSin[s];
+    const double* wc2 = gTables.fftCos[s + 1];
+    const double* ws2 = gTables.fftSin[s + 1];
+    for (int i = 0; i < n; i += 4 * h) {
+        double* pr = re + i;
+        double* pi = im + i;
+        for (int j = 0; j < h; j += 2) {
+            Pair r[4], m[4];
+            for (int q = 0; q < 4; ++q) {
+                r[q] = Load(pr + j + q * h);
+                m[q] = Load(pi + j + q * h);
+            }
             const Pair c = Load(wc + j), sn = Load(ws + j);
-            const Pair tr = br * c - bi * sn;
-            const Pair ti = br * sn + bi * c;
-            const Pair ar = Load(pr + j), ai = Load(pi + j);
-            Store(pr + j + half, ar - tr);
-            Store(pi + j + half, ai - ti);
-            Store(pr + j, ar + tr);
-            Store(pi + j, ai + ti);
+            Butterfly(r[0], m[0], r[1], m[1], c, sn);
+            Butterfly(r[2], m[2], r[3], m[3], c, sn);
+            Butterfly(r[0], m[0], r[2], m[2], Load(wc2 + j), Load(ws2 + j));
+            Butterfly(r[1], m[1], r[3], m[3], Load(wc2 + j + h), Load(ws2 + j + h));
+            for (int q = 0; q < 4; ++q) {
+                Store(pr + j + q * h, r[q]);
+                Store(pi + j + q * h, m[q]);
+            }
         }
     }
 }
@@ -80,13 +120,9 @@ void LastStage(double* re, double* im, int n, int s, const Twiddles& w)
     const double* wc = gTables.fftCos[s];
     const double* ws = gTables.fftSin[s];
     for (int j = 0; j < half; j += 2) {
-        const Pair br = Load(re + j + half), bi = Load(im + j + half);
-        const Pair c = Load(wc + j), sn = Load(ws + j);
-        const Pair tr = br * c - bi * sn;
-        const Pair ti = br * sn + bi * c;
-        const Pair ar = Load(re + j), ai = Load(im + j);
-        const Pair lr = ar + tr, li = ai + ti;
-        const Pair hr = ar - tr, hi = ai - ti;
+        Pair lr = Load(re + j), li = Load(im + j);
+        Pair hr = Load(re + j + half), hi = Load(im + j + half);
+        Butterfly(lr, li, hr, hi, Load(wc + j), Load(ws + j));
         const Pair lc = Load(w.cos + j), ls = Load(w.sin + j);
         const Pair hc = Load(w.cos + j + half), hs = Load(w.sin + j + half);
         Store(re + j, lr * lc - li * ls);
@@ -105,7 +141,10 @@ void TwiddledFft(const double* x, int realFirst, int imagFirst, int step, int lo
         log2n == 7 ? Twiddles{t.longCos, t.longSin, t.rev7} : Twiddles{t.shortCos, t.shortSin, t.rev6};
     const int n = 1 << log2n;
     FirstStages(x, realFirst, imagFirst, step, n, w, yr, yi);
-    for (int s = 2; s < log2n - 1; ++s)
+    int s = 2;
+    for (; s + 1 < log2n - 1; s += 2)
+        StagePair(yr, yi, n, s);
+    if (s < log2n - 1)
         Stage(yr, yi, n, s);
     LastStage(yr, yi, n, log2n - 1, w);
 }
