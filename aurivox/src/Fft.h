@@ -1,5 +1,5 @@
-// The complex core of the inverse transforms (A/52 7.9.4.1): pre-twiddle, inverse FFT of N = 64 or
-// 128 points and post-twiddle, with the twiddles and stage roots built once in the tables.
+// The complex core of the inverse transforms: pre-twiddle, inverse FFT of N = 64 or 128 points and
+// post-twiddle, with the twiddles and stage roots built once in the tables.
 #pragma once
 
 namespace aurivox

@@ -1,4 +1,4 @@
-// Two doubles in one vector register (SSE2 on x86-64) for the transform and window loops.
+// Two doubles in one vector register (SSE2 on x86-64) for the synthesis loops.
 #pragma once
 
 #include <cstring>
