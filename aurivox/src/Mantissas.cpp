@@ -202,11 +202,14 @@ void DecodeMantissas(Decoder& d)
     d.ditherState = m.dither;
     if (m.error)
         d.error = true;
-    // Back to the word reader, as if it had read the mantissas itself.
+    // Back to the word reader, as if it had read the mantissas itself: the word holding the next bit
+    // loaded, the bits before it used.
     const bool overrun = r.overrun || m.pos > 8u * kFrameBufferBytes;
     StartReader(d, std::min<uint32_t>(m.pos / 32 * 4, kFrameBufferBytes));
-    if (m.pos % 32)
-        ReadBits(d, static_cast<int>(m.pos % 32));
+    if (m.pos % 32) {
+        r.cache = LoadWord(d);
+        r.bits = static_cast<int>(32 - m.pos % 32);
+    }
     r.overrun = r.overrun || overrun;
     if (a.cplinu) {
         for (int ch = 0; ch < b.nfchans; ++ch)
