@@ -17,38 +17,39 @@ namespace {
 // How the mantissas of one bap value are coded.
 struct BapCode {
     uint8_t bits;   // bits of one code
-    uint8_t group;  // 1-3: grouped (bap 1, 2, 4), sharing a code among `size` bins; 0: not grouped
-    uint8_t size;   // values per code in the level table (0: bap 0 and raw codes)
-    bool raw;       // the code is the value itself (bap 6-15)
+    uint8_t group;  // 1-3: grouped (bap 1, 2, 4); 0: a code per bin
+    uint8_t size;   // bins per code
+    uint8_t stride; // levels per code in the level table (0: bap 0 and raw codes, whose level is the zero)
+    int rawMask;    // all ones: the code is the value itself (bap 6-15)
     uint32_t valid; // codes from here on are errors
-    int16_t base;   // first level of code 0
+    int base;       // first level of code 0
 };
 
 constexpr std::array<BapCode, 16> MakeBapCodes()
 {
     std::array<BapCode, 16> codes{};
-    codes[0] = {0, 0, 0, false, 1, 0};
-    codes[1] = {5, 1, 3, false, 27, kLevelsBap1};
-    codes[2] = {7, 2, 3, false, 125, kLevelsBap2};
-    codes[3] = {3, 0, 1, false, 7, kLevelsBap3};
-    codes[4] = {7, 3, 2, false, 121, kLevelsBap4};
-    codes[5] = {4, 0, 1, false, 15, kLevelsBap5};
+    codes[0] = {0, 0, 1, 0, 0, 1, 0};
+    codes[1] = {5, 1, 3, 3, 0, 27, kLevelsBap1};
+    codes[2] = {7, 2, 3, 3, 0, 125, kLevelsBap2};
+    codes[3] = {3, 0, 1, 1, 0, 7, kLevelsBap3};
+    codes[4] = {7, 3, 2, 2, 0, 121, kLevelsBap4};
+    codes[5] = {4, 0, 1, 1, 0, 15, kLevelsBap5};
     for (int bap = 6; bap < 16; ++bap)
-        codes[bap] = {kMantissaBits[bap], 0, 0, true, 1u << 16, 0};
+        codes[bap] = {kMantissaBits[bap], 0, 1, 0, -1, 1u << 16, 0};
     return codes;
 }
 
 constexpr std::array<BapCode, 16> kBapCodes = MakeBapCodes();
 
-// The mantissa reader of one block, kept in registers across its bins: the bit position in the
-// frame, the group of each grouped bap being used (its first level and how many values are left),
-// the dither generator and the error flag. Every bap goes through the same table-driven steps, so
-// the bins take far fewer of the unpredictable branches a switch on the bap costs.
+// The mantissa reader of one block: the bit position in the frame, and per group (slot 0 for the
+// baps without groups, always empty) the level row of the code being used and how many of its
+// values are left. Every bap goes through the same few table-driven steps, so the bins take few
+// of the unpredictable branches a switch on the bap costs.
 struct MantissaReader {
     const uint8_t* frame;
     uint32_t pos;
-    int row1, row2, row4;
-    int left1, left2, left4;
+    int row[4];
+    int left[4];
     uint32_t dither;
     bool error;
 };
@@ -75,27 +76,22 @@ inline unsigned Peek(const uint8_t* frame, uint32_t pos, unsigned width)
 __attribute__((always_inline)) inline int ReadMantissa(MantissaReader& m, int bap)
 {
     const BapCode& c = kBapCodes[bap];
-    const int left = c.group == 1 ? m.left1 : c.group == 2 ? m.left2 : m.left4;
-    const int savedRow = c.group == 1 ? m.row1 : c.group == 2 ? m.row2 : m.row4;
-    const bool read = c.group == 0 || left == 0;
+    const int left = m.left[c.group];
+    const bool read = left == 0;
     const unsigned width = read ? c.bits : 0;
     const unsigned code = Peek(m.frame, m.pos, width);
     m.pos += width;
-    if (read && code >= c.valid) {
+    if (code >= c.valid) {
         m.error = true;
         return 0;
     }
-    const int row = read ? c.base + c.size * static_cast<int>(code) : savedRow;
+    const int row = read ? c.base + c.stride * static_cast<int>(code) : m.row[c.group];
     const int remaining = (read ? c.size : left) - 1;
-    m.row1 = c.group == 1 ? row : m.row1;
-    m.row2 = c.group == 2 ? row : m.row2;
-    m.row4 = c.group == 3 ? row : m.row4;
-    m.left1 = c.group == 1 ? remaining : m.left1;
-    m.left2 = c.group == 2 ? remaining : m.left2;
-    m.left4 = c.group == 3 ? remaining : m.left4;
+    m.row[c.group] = row;
+    m.left[c.group] = remaining;
     const int level = gTables.levels[row + c.size - 1 - remaining];
     const int rawValue = static_cast<int16_t>(static_cast<uint16_t>(code << (16 - c.bits)));
-    return c.raw ? rawValue : level;
+    return level + (rawValue & c.rawMask);
 }
 
 // 2^-(e + 15) for exponent e: the exponent scale in double precision.
@@ -187,8 +183,7 @@ void DecodeMantissas(Decoder& d)
     AudioBlock& a = d.blk;
     const Bsi& b = d.bsi;
     BitReader& r = d.reader;
-    MantissaReader m{d.frame, r.pos * 8 - static_cast<uint32_t>(r.bits), 0, 0, 0, 0, 0, 0, d.ditherState,
-                     false};
+    MantissaReader m{d.frame, r.pos * 8 - static_cast<uint32_t>(r.bits), {}, {}, d.ditherState, false};
     bool couplingRead = false;
     for (int ch = 0; ch < b.nfchans; ++ch) {
         DecodeChannel(a, m, ch, d.coeffs[ch]);
