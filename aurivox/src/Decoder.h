@@ -10,7 +10,7 @@ namespace aurivox {
 
 constexpr int kFrameBufferBytes = 4096;
 constexpr int kMaxChannels = 5;           // full-bandwidth channels
-constexpr int kLfeSlot = 5;               // coefficient / delay slot of the LFE channel
+constexpr int kLfeSlot = 5;               // coefficient slot of the LFE channel
 constexpr int kCplSlot = 5;               // exponent / bap slot of the coupling channel
 constexpr int kLfeExpSlot = 6;            // exponent / bap slot of the LFE channel
 constexpr int kBlockSamples = 256;
@@ -85,12 +85,13 @@ struct AudioBlock {
 struct Decoder {
     SyncState sync;
     uint32_t headerCount = 0;          // frame bytes collected after the sync word
-    uint8_t frame[kFrameBufferBytes];  // the frame without its sync word
+    uint8_t frame[kFrameBufferBytes + 8]; // the frame without its sync word; the last eight bytes stay
+                                          // zero for the mantissa reader's eight-byte loads
     BitReader reader;
     Bsi bsi;
     AudioBlock blk;
-    double coeffs[6][kBlockSamples];   // transform coefficients, then time samples
-    double delay[6][kBlockSamples];    // second halves of the previous windowed transforms
+    double coeffs[6][kBlockSamples];   // transform coefficients of the block
+    double delay[2][kBlockSamples];    // per output side: second half of the previous mixed, windowed block
     int16_t pcm[kPcmBlockBytes / 2];   // one frame of interleaved stereo output
     uint8_t out[kOutputBytes];
     bool error = false;

@@ -49,8 +49,7 @@ bool DecodeFrame(Decoder& d)
             return false;
         if (d.bsi.acmod == 2)
             UndoRematrixing(d);
-        SynthesizeChannels(d);
-        MixDown(d, block);
+        SynthesizeBlock(d, block);
         CheckBlock(d);
         if (d.error)
             return false;

@@ -3,6 +3,7 @@
 #include "BitReader.h"
 #include "Tables.h"
 
+#include <array>
 #include <cstring>
 
 namespace aurivox {
@@ -35,14 +36,41 @@ void DecodeHeaderByte(Decoder& d)
     d.sync.sampleRate = kSampleRates[fscod];
 }
 
+using CrcSlices = std::array<std::array<uint16_t, 256>, 4>;
+
+// slices[k][x]: the CRC of byte x followed by k zero bytes. Four bytes then take four independent
+// lookups instead of a chain of four.
+constexpr CrcSlices MakeCrcSlices()
+{
+    CrcSlices slices{};
+    for (unsigned x = 0; x < 256; ++x) {
+        unsigned crc = x << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? (crc << 1) ^ 0x8005 : crc << 1;
+        slices[0][x] = static_cast<uint16_t>(crc);
+    }
+    for (int k = 1; k < 4; ++k)
+        for (unsigned x = 0; x < 256; ++x) {
+            const unsigned crc = slices[k - 1][x];
+            slices[k][x] = static_cast<uint16_t>((crc << 8) ^ slices[0][crc >> 8]);
+        }
+    return slices;
+}
+
+constexpr CrcSlices kCrc = MakeCrcSlices();
+
 } // namespace
 
 uint16_t Crc16(const uint8_t* data, uint32_t size)
 {
-    uint16_t crc = 0;
-    for (uint32_t i = 0; i < size; ++i)
-        crc = static_cast<uint16_t>((crc << 8) ^ static_cast<uint16_t>(kCrcTable[(crc >> 8) ^ data[i]]));
-    return crc;
+    unsigned crc = 0;
+    uint32_t i = 0;
+    for (; i + 4 <= size; i += 4)
+        crc = kCrc[3][(crc >> 8) ^ data[i]] ^ kCrc[2][(crc & 0xFF) ^ data[i + 1]] ^ kCrc[1][data[i + 2]] ^
+              kCrc[0][data[i + 3]];
+    for (; i < size; ++i)
+        crc = ((crc << 8) & 0xFFFF) ^ kCrc[0][(crc >> 8) ^ data[i]];
+    return static_cast<uint16_t>(crc);
 }
 
 bool AssembleFrame(Decoder& d, const uint8_t* data, uint32_t size, uint32_t* used)

@@ -4,18 +4,95 @@
 #include "BitReader.h"
 #include "Tables.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace aurivox {
 
 namespace {
 
-// Grouped values waiting to be used; shared by all channels of one block.
-struct Groups {
-    int16_t values[3][3];   // by bap 1, 2, 4
-    int count[3];           // values left
+// How the mantissas of one bap value are coded.
+struct BapCode {
+    uint8_t bits;   // bits of one code
+    uint8_t group;  // 1-3: grouped (bap 1, 2, 4); 0: a code per bin
+    uint8_t size;   // bins per code
+    uint8_t stride; // levels per code in the level table (0: bap 0 and raw codes, whose level is the zero)
+    int rawMask;    // all ones: the code is the value itself (bap 6-15)
+    uint32_t valid; // codes from here on are errors
+    int base;       // first level of code 0
 };
+
+constexpr std::array<BapCode, 16> MakeBapCodes()
+{
+    std::array<BapCode, 16> codes{};
+    codes[0] = {0, 0, 1, 0, 0, 1, 0};
+    codes[1] = {5, 1, 3, 3, 0, 27, kLevelsBap1};
+    codes[2] = {7, 2, 3, 3, 0, 125, kLevelsBap2};
+    codes[3] = {3, 0, 1, 1, 0, 7, kLevelsBap3};
+    codes[4] = {7, 3, 2, 2, 0, 121, kLevelsBap4};
+    codes[5] = {4, 0, 1, 1, 0, 15, kLevelsBap5};
+    for (int bap = 6; bap < 16; ++bap)
+        codes[bap] = {kMantissaBits[bap], 0, 1, 0, -1, 1u << 16, 0};
+    return codes;
+}
+
+constexpr std::array<BapCode, 16> kBapCodes = MakeBapCodes();
+
+// The mantissa reader of one block: the bit position in the frame, and per group (slot 0 for the
+// baps without groups, always empty) the level row of the code being used and how many of its
+// values are left. Every bap goes through the same few table-driven steps, so the bins take few
+// of the unpredictable branches a switch on the bap costs.
+struct MantissaReader {
+    const uint8_t* frame;
+    uint32_t pos;
+    int row[4];
+    int left[4];
+    uint32_t dither;
+    bool error;
+};
+
+inline int16_t Dither(uint32_t& state)
+{
+    state = state * 1103515245u + 12345u;
+    const int r = static_cast<int>((state >> 16) & 0x7FFF);
+    const int t = static_cast<int>(static_cast<int64_t>(r) * -46340 / 32767);
+    return static_cast<int16_t>(-23170 + std::abs(t));
+}
+
+// The `width` (0-16) bits at bit `pos` of the frame; zeros past the buffer.
+inline unsigned Peek(const uint8_t* frame, uint32_t pos, unsigned width)
+{
+    const uint32_t byte = std::min<uint32_t>(pos >> 3, kFrameBufferBytes);
+    uint64_t word;
+    std::memcpy(&word, frame + byte, sizeof word);
+    word = __builtin_bswap64(word) << (pos & 7);
+    return static_cast<unsigned>((word >> 1) >> (63 - width));
+}
+
+// The Q15 value of the next mantissa of a bin with allocation `bap` (0-15; bap 0 gives 0).
+__attribute__((always_inline)) inline int ReadMantissa(MantissaReader& m, int bap)
+{
+    const BapCode& c = kBapCodes[bap];
+    const int left = m.left[c.group];
+    const bool read = left == 0;
+    const unsigned width = read ? c.bits : 0;
+    const unsigned code = Peek(m.frame, m.pos, width);
+    m.pos += width;
+    if (code >= c.valid) {
+        m.error = true;
+        return 0;
+    }
+    const int row = read ? c.base + c.stride * static_cast<int>(code) : m.row[c.group];
+    const int remaining = (read ? c.size : left) - 1;
+    m.row[c.group] = row;
+    m.left[c.group] = remaining;
+    const int level = gTables.levels[row + c.size - 1 - remaining];
+    const int rawValue = static_cast<int16_t>(static_cast<uint16_t>(code << (16 - c.bits)));
+    return level + (rawValue & c.rawMask);
+}
 
 // 2^-(e + 15) for exponent e: the exponent scale in double precision.
 const double* DoubleScale()
@@ -29,110 +106,36 @@ const double* DoubleScale()
     return table;
 }
 
-__attribute__((always_inline)) inline int16_t ReadMantissa(Decoder& d, Groups& g, int bap)
+__attribute__((always_inline)) inline void DecodeChannel(const AudioBlock& a, MantissaReader& m, int ch,
+                                                         double* out)
 {
-    const DynamicTables& t = gTables;
-    switch (bap) {
-    case 1:
-        if (g.count[0] == 0) {
-            const unsigned code = ReadBits(d, 5);
-            if (code > 26) {
-                d.error = true;
-                return 0;
-            }
-            g.values[0][2] = t.bap1[code][0];
-            g.values[0][1] = t.bap1[code][1];
-            g.values[0][0] = t.bap1[code][2];
-            g.count[0] = 3;
-        }
-        return g.values[0][--g.count[0]];
-    case 2:
-        if (g.count[1] == 0) {
-            const unsigned code = ReadBits(d, 7);
-            if (code > 124) {
-                d.error = true;
-                return 0;
-            }
-            g.values[1][2] = t.bap2[code][0];
-            g.values[1][1] = t.bap2[code][1];
-            g.values[1][0] = t.bap2[code][2];
-            g.count[1] = 3;
-        }
-        return g.values[1][--g.count[1]];
-    case 3: {
-        const unsigned code = ReadBits(d, 3);
-        if (code == 7)
-            d.error = true;
-        return t.bap3[code];
-    }
-    case 4:
-        if (g.count[2] == 0) {
-            const unsigned code = ReadBits(d, 7);
-            if (code > 120) {
-                d.error = true;
-                return 0;
-            }
-            g.values[2][1] = t.bap4[code][0];
-            g.values[2][0] = t.bap4[code][1];
-            g.count[2] = 2;
-        }
-        return g.values[2][--g.count[2]];
-    case 5: {
-        const unsigned code = ReadBits(d, 4);
-        if (code == 15)
-            d.error = true;
-        return t.bap5[code];
-    }
-    default: {
-        const int bits = kMantissaBits[bap];
-        const unsigned raw = ReadBits(d, bits);
-        return static_cast<int16_t>(static_cast<uint16_t>(raw << (16 - bits)));
-    }
-    }
-}
-
-void DecodeChannel(Decoder& d, Groups& g, int ch)
-{
-    const AudioBlock& a = d.blk;
     const uint8_t* exp = a.exp[ch];
     const uint8_t* bap = a.bap[ch];
     const double* scale = DoubleScale();
-    double* out = d.coeffs[ch];
     const bool dither = a.dithflag[ch];
     const int end = a.endmant[ch];
     for (int bin = 0; bin < end; ++bin) {
         const int b = bap[bin];
-        int mant;
-        if (b == 0) {
-            if (!dither)
-                continue;   // the slot was cleared for the block
-            mant = NextDither(d);
-        } else if (b >= 6) {
-            const int bits = kMantissaBits[b];
-            mant = static_cast<int16_t>(static_cast<uint16_t>(ReadBits(d, bits) << (16 - bits)));
-        } else {
-            mant = ReadMantissa(d, g, b);
-        }
-        out[bin] = scale[exp[bin]] * mant;
+        if (b != 0)
+            out[bin] = scale[exp[bin]] * ReadMantissa(m, b);
+        else if (dither)
+            out[bin] = scale[exp[bin]] * Dither(m.dither);
+        // else the slot was cleared for the block
     }
 }
 
-void DecodeCouplingChannel(Decoder& d, Groups& g)
+__attribute__((always_inline)) inline void DecodeCouplingChannel(AudioBlock& a, MantissaReader& m)
 {
-    AudioBlock& a = d.blk;
     const uint8_t* bap = a.bap[kCplSlot];
     for (int bin = a.cplstrtmant; bin < a.cplendmant; ++bin)
-        a.cplmant[bin] = bap[bin] ? ReadMantissa(d, g, bap[bin]) : 0;
+        a.cplmant[bin] = static_cast<int16_t>(ReadMantissa(m, bap[bin]));
 }
 
-void DecodeLfe(Decoder& d, Groups& g)
+__attribute__((always_inline)) inline void DecodeLfe(const AudioBlock& a, MantissaReader& m, double* out)
 {
-    const AudioBlock& a = d.blk;
     const uint8_t* bap = a.bap[kLfeExpSlot];
-    for (int bin = 0; bin < 7; ++bin) {
-        const int mant = bap[bin] ? ReadMantissa(d, g, bap[bin]) : 0;
-        d.coeffs[kLfeSlot][bin] = static_cast<double>(kExponentScale[a.exp[kLfeExpSlot][bin]]) * mant;
-    }
+    for (int bin = 0; bin < 7; ++bin)
+        out[bin] = static_cast<double>(kExponentScale[a.exp[kLfeExpSlot][bin]]) * ReadMantissa(m, bap[bin]);
 }
 
 // Phase flags act in 2/0 mode only, on the second channel.
@@ -172,27 +175,37 @@ void Uncouple(Decoder& d, int ch)
 
 int16_t NextDither(Decoder& d)
 {
-    d.ditherState = d.ditherState * 1103515245u + 12345u;
-    const int r = static_cast<int>((d.ditherState >> 16) & 0x7FFF);
-    const int t = static_cast<int>(static_cast<int64_t>(r) * -46340 / 32767);
-    return static_cast<int16_t>(-23170 + std::abs(t));
+    return Dither(d.ditherState);
 }
 
 void DecodeMantissas(Decoder& d)
 {
-    const AudioBlock& a = d.blk;
+    AudioBlock& a = d.blk;
     const Bsi& b = d.bsi;
-    Groups g{};
+    BitReader& r = d.reader;
+    MantissaReader m{d.frame, r.pos * 8 - static_cast<uint32_t>(r.bits), {}, {}, d.ditherState, false};
     bool couplingRead = false;
     for (int ch = 0; ch < b.nfchans; ++ch) {
-        DecodeChannel(d, g, ch);
+        DecodeChannel(a, m, ch, d.coeffs[ch]);
         if (a.cplinu && a.chincpl[ch] && !couplingRead) {
-            DecodeCouplingChannel(d, g);
+            DecodeCouplingChannel(a, m);
             couplingRead = true;
         }
     }
     if (b.lfeon)
-        DecodeLfe(d, g);
+        DecodeLfe(a, m, d.coeffs[kLfeSlot]);
+    d.ditherState = m.dither;
+    if (m.error)
+        d.error = true;
+    // Back to the word reader, as if it had read the mantissas itself: the word holding the next bit
+    // loaded, the bits before it used.
+    const bool overrun = r.overrun || m.pos > 8u * kFrameBufferBytes;
+    StartReader(d, std::min<uint32_t>(m.pos / 32 * 4, kFrameBufferBytes));
+    if (m.pos % 32) {
+        r.cache = LoadWord(d);
+        r.bits = static_cast<int>(32 - m.pos % 32);
+    }
+    r.overrun = r.overrun || overrun;
     if (a.cplinu) {
         for (int ch = 0; ch < b.nfchans; ++ch)
             if (a.chincpl[ch])

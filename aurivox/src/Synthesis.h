@@ -1,4 +1,4 @@
-// Inverse transforms (A/52 7.9.4), overlap-add, and the mixdown to 16-bit stereo.
+// Downmix to stereo, inverse transforms (A/52 7.9.4), overlap-add and conversion to 16-bit PCM.
 #pragma once
 
 #include "Decoder.h"
@@ -9,13 +9,29 @@ namespace aurivox {
 // short transforms when shortBlocks is set. Before overlap-add.
 void TransformBlock(const double* coeffs, bool shortBlocks, double* windowed);
 
-// Transforms every coded channel of the block in place and overlaps it with its delay buffer.
-void SynthesizeChannels(Decoder& d);
+// One channel's share of the stereo output.
+struct MixTerm {
+    int slot; // coefficient slot
+    double left;
+    double right;
+};
 
-// Mixes the block's channels down to stereo into PCM block slot `block` (0-5).
-void MixDown(Decoder& d, int block);
+// The channels the stereo mix takes for the stream's mode, with their gains; returns the count.
+int MixTerms(const Bsi& bsi, MixTerm* terms);
 
-// v x 32768, rounded to nearest (ties to even), limited to the 16-bit range.
+// Mixes the block's channels into the two output sides and synthesises them: sides[s] holds the 256
+// time samples of side s (0 left, 1 right). The transform and the window are linear, so the
+// channels are mixed before it, one transform per side for each transform length in use, and the
+// overlap state is kept per side.
+void SynthesizeSides(Decoder& d, double (*sides)[kBlockSamples]);
+
+// Synthesises the block and writes it to PCM block slot `block` (0-5) as interleaved stereo.
+void SynthesizeBlock(Decoder& d, int block);
+
+// v x 32768, rounded to nearest (ties to even), limited to the 16-bit range; NaN gives 0.
 int16_t ToPcm(double v);
+
+// ToPcm of 256 left and right values, interleaved into out.
+void ToPcmStereo(const double* left, const double* right, int16_t* out);
 
 } // namespace aurivox

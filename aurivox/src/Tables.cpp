@@ -135,8 +135,6 @@ const uint8_t kBapTab[64] = {
     15, 15, 15, 15, 15, 15, 15,
 };
 
-const uint8_t kMantissaBits[16] = {0, 0, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16};
-
 const double kWindow[256] = {
     0.00014, 0.00024, 0.00037, 0.00051, 0.00067, 0.00086, 0.00107, 0.00130,
     0.00157, 0.00187, 0.00220, 0.00256, 0.00297, 0.00341, 0.00390, 0.00443,
@@ -180,41 +178,6 @@ const float kExponentScale[25] = {
     0x1p-38f, 0x1p-39f,
 };
 
-const int16_t kCrcTable[256] = {
-    0x0000, static_cast<int16_t>(0x8005), static_cast<int16_t>(0x800f), 0x000a, static_cast<int16_t>(0x801b), 0x001e, 0x0014, static_cast<int16_t>(0x8011),
-    static_cast<int16_t>(0x8033), 0x0036, 0x003c, static_cast<int16_t>(0x8039), 0x0028, static_cast<int16_t>(0x802d), static_cast<int16_t>(0x8027), 0x0022,
-    static_cast<int16_t>(0x8063), 0x0066, 0x006c, static_cast<int16_t>(0x8069), 0x0078, static_cast<int16_t>(0x807d), static_cast<int16_t>(0x8077), 0x0072,
-    0x0050, static_cast<int16_t>(0x8055), static_cast<int16_t>(0x805f), 0x005a, static_cast<int16_t>(0x804b), 0x004e, 0x0044, static_cast<int16_t>(0x8041),
-    static_cast<int16_t>(0x80c3), 0x00c6, 0x00cc, static_cast<int16_t>(0x80c9), 0x00d8, static_cast<int16_t>(0x80dd), static_cast<int16_t>(0x80d7), 0x00d2,
-    0x00f0, static_cast<int16_t>(0x80f5), static_cast<int16_t>(0x80ff), 0x00fa, static_cast<int16_t>(0x80eb), 0x00ee, 0x00e4, static_cast<int16_t>(0x80e1),
-    0x00a0, static_cast<int16_t>(0x80a5), static_cast<int16_t>(0x80af), 0x00aa, static_cast<int16_t>(0x80bb), 0x00be, 0x00b4, static_cast<int16_t>(0x80b1),
-    static_cast<int16_t>(0x8093), 0x0096, 0x009c, static_cast<int16_t>(0x8099), 0x0088, static_cast<int16_t>(0x808d), static_cast<int16_t>(0x8087), 0x0082,
-    static_cast<int16_t>(0x8183), 0x0186, 0x018c, static_cast<int16_t>(0x8189), 0x0198, static_cast<int16_t>(0x819d), static_cast<int16_t>(0x8197), 0x0192,
-    0x01b0, static_cast<int16_t>(0x81b5), static_cast<int16_t>(0x81bf), 0x01ba, static_cast<int16_t>(0x81ab), 0x01ae, 0x01a4, static_cast<int16_t>(0x81a1),
-    0x01e0, static_cast<int16_t>(0x81e5), static_cast<int16_t>(0x81ef), 0x01ea, static_cast<int16_t>(0x81fb), 0x01fe, 0x01f4, static_cast<int16_t>(0x81f1),
-    static_cast<int16_t>(0x81d3), 0x01d6, 0x01dc, static_cast<int16_t>(0x81d9), 0x01c8, static_cast<int16_t>(0x81cd), static_cast<int16_t>(0x81c7), 0x01c2,
-    0x0140, static_cast<int16_t>(0x8145), static_cast<int16_t>(0x814f), 0x014a, static_cast<int16_t>(0x815b), 0x015e, 0x0154, static_cast<int16_t>(0x8151),
-    static_cast<int16_t>(0x8173), 0x0176, 0x017c, static_cast<int16_t>(0x8179), 0x0168, static_cast<int16_t>(0x816d), static_cast<int16_t>(0x8167), 0x0162,
-    static_cast<int16_t>(0x8123), 0x0126, 0x012c, static_cast<int16_t>(0x8129), 0x0138, static_cast<int16_t>(0x813d), static_cast<int16_t>(0x8137), 0x0132,
-    0x0110, static_cast<int16_t>(0x8115), static_cast<int16_t>(0x811f), 0x011a, static_cast<int16_t>(0x810b), 0x010e, 0x0104, static_cast<int16_t>(0x8101),
-    static_cast<int16_t>(0x8303), 0x0306, 0x030c, static_cast<int16_t>(0x8309), 0x0318, static_cast<int16_t>(0x831d), static_cast<int16_t>(0x8317), 0x0312,
-    0x0330, static_cast<int16_t>(0x8335), static_cast<int16_t>(0x833f), 0x033a, static_cast<int16_t>(0x832b), 0x032e, 0x0324, static_cast<int16_t>(0x8321),
-    0x0360, static_cast<int16_t>(0x8365), static_cast<int16_t>(0x836f), 0x036a, static_cast<int16_t>(0x837b), 0x037e, 0x0374, static_cast<int16_t>(0x8371),
-    static_cast<int16_t>(0x8353), 0x0356, 0x035c, static_cast<int16_t>(0x8359), 0x0348, static_cast<int16_t>(0x834d), static_cast<int16_t>(0x8347), 0x0342,
-    0x03c0, static_cast<int16_t>(0x83c5), static_cast<int16_t>(0x83cf), 0x03ca, static_cast<int16_t>(0x83db), 0x03de, 0x03d4, static_cast<int16_t>(0x83d1),
-    static_cast<int16_t>(0x83f3), 0x03f6, 0x03fc, static_cast<int16_t>(0x83f9), 0x03e8, static_cast<int16_t>(0x83ed), static_cast<int16_t>(0x83e7), 0x03e2,
-    static_cast<int16_t>(0x83a3), 0x03a6, 0x03ac, static_cast<int16_t>(0x83a9), 0x03b8, static_cast<int16_t>(0x83bd), static_cast<int16_t>(0x83b7), 0x03b2,
-    0x0390, static_cast<int16_t>(0x8395), static_cast<int16_t>(0x839f), 0x039a, static_cast<int16_t>(0x838b), 0x038e, 0x0384, static_cast<int16_t>(0x8381),
-    0x0280, static_cast<int16_t>(0x8285), static_cast<int16_t>(0x828f), 0x028a, static_cast<int16_t>(0x829b), 0x029e, 0x0294, static_cast<int16_t>(0x8291),
-    static_cast<int16_t>(0x82b3), 0x02b6, 0x02bc, static_cast<int16_t>(0x82b9), 0x02a8, static_cast<int16_t>(0x82ad), static_cast<int16_t>(0x82a7), 0x02a2,
-    static_cast<int16_t>(0x82e3), 0x02e6, 0x02ec, static_cast<int16_t>(0x82e9), 0x02f8, static_cast<int16_t>(0x82fd), static_cast<int16_t>(0x82f7), 0x02f2,
-    0x02d0, static_cast<int16_t>(0x82d5), static_cast<int16_t>(0x82df), 0x02da, static_cast<int16_t>(0x82cb), 0x02ce, 0x02c4, static_cast<int16_t>(0x82c1),
-    static_cast<int16_t>(0x8243), 0x0246, 0x024c, static_cast<int16_t>(0x8249), 0x0258, static_cast<int16_t>(0x825d), static_cast<int16_t>(0x8257), 0x0252,
-    0x0270, static_cast<int16_t>(0x8275), static_cast<int16_t>(0x827f), 0x027a, static_cast<int16_t>(0x826b), 0x026e, 0x0264, static_cast<int16_t>(0x8261),
-    0x0220, static_cast<int16_t>(0x8225), static_cast<int16_t>(0x822f), 0x022a, static_cast<int16_t>(0x823b), 0x023e, 0x0234, static_cast<int16_t>(0x8231),
-    static_cast<int16_t>(0x8213), 0x0216, 0x021c, static_cast<int16_t>(0x8219), 0x0208, static_cast<int16_t>(0x820d), static_cast<int16_t>(0x8207), 0x0202,
-};
-
 DynamicTables gTables;
 
 namespace {
@@ -242,23 +205,24 @@ void BuildTables()
         t.expDelta[code][0] = static_cast<int8_t>(code / 25 - 2);
         t.expDelta[code][1] = static_cast<int8_t>((code % 25) / 5 - 2);
         t.expDelta[code][2] = static_cast<int8_t>(code % 5 - 2);
-        t.bap2[code][0] = Level(code / 25, 5);
-        t.bap2[code][1] = Level((code % 25) / 5, 5);
-        t.bap2[code][2] = Level(code % 5, 5);
+        t.levels[kLevelsBap2 + 3 * code] = Level(code / 25, 5);
+        t.levels[kLevelsBap2 + 3 * code + 1] = Level((code % 25) / 5, 5);
+        t.levels[kLevelsBap2 + 3 * code + 2] = Level(code % 5, 5);
     }
+    t.levels[0] = 0;
     for (int code = 0; code < 27; ++code) {
-        t.bap1[code][0] = Level(code / 9, 3);
-        t.bap1[code][1] = Level((code % 9) / 3, 3);
-        t.bap1[code][2] = Level(code % 3, 3);
+        t.levels[kLevelsBap1 + 3 * code] = Level(code / 9, 3);
+        t.levels[kLevelsBap1 + 3 * code + 1] = Level((code % 9) / 3, 3);
+        t.levels[kLevelsBap1 + 3 * code + 2] = Level(code % 3, 3);
     }
     for (int code = 0; code < 121; ++code) {
-        t.bap4[code][0] = Level(code / 11, 11);
-        t.bap4[code][1] = Level(code % 11, 11);
+        t.levels[kLevelsBap4 + 2 * code] = Level(code / 11, 11);
+        t.levels[kLevelsBap4 + 2 * code + 1] = Level(code % 11, 11);
     }
     for (int code = 0; code < 8; ++code)
-        t.bap3[code] = code < 7 ? Level(code, 7) : 0;
+        t.levels[kLevelsBap3 + code] = code < 7 ? Level(code, 7) : 0;
     for (int code = 0; code < 16; ++code)
-        t.bap5[code] = code < 15 ? Level(code, 15) : 0;
+        t.levels[kLevelsBap5 + code] = code < 15 ? Level(code, 15) : 0;
 
     const double pi = 3.14159265358979323846;
     for (int k = 0; k < 128; ++k) {
@@ -275,6 +239,11 @@ void BuildTables()
             t.fftCos[s][j] = std::cos(pi * j / count);
             t.fftSin[s][j] = std::sin(pi * j / count);
         }
+    }
+    // Outputs 2n and 2n + 1 of the first three quarters take signs - and +, of the last + and -.
+    for (int m = 0; m < 512; ++m) {
+        const double w = m < 256 ? kWindow[m] : kWindow[511 - m];
+        t.window[m] = (m % 2 == 0) == (m < 384) ? -w : w;
     }
     for (unsigned i = 0; i < 128; ++i)
         t.rev7[i] = Reverse(i, 7);

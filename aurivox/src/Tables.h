@@ -22,23 +22,29 @@ extern const uint8_t kMaskTab[256];
 extern const uint8_t kLogAdd[256];
 extern const int16_t kHearingThreshold[3][50];
 extern const uint8_t kBapTab[64];
-extern const uint8_t kMantissaBits[16];   // bits per mantissa for bap 6-15 (0 below)
+inline constexpr uint8_t kMantissaBits[16] = {0, 0, 0, 0,  0,  0,  5,  6,
+                                              7, 8, 9, 10, 11, 12, 14, 16}; // bap 6-15
 
 extern const double kWindow[256];         // A/52 window, five decimals
 extern const float kExponentScale[25];    // 2^-(e+15)
-extern const int16_t kCrcTable[256];
+
+// Quantiser levels (Q15) of bap 1-5 in one table: a zero, then per bap the values of every code, a
+// grouped code's values in the order they are used. Bap 3 and 5 codes past the last valid one give 0.
+constexpr int kLevelsBap1 = 1;                     // 27 codes of 3 values
+constexpr int kLevelsBap2 = kLevelsBap1 + 27 * 3;  // 125 codes of 3 values
+constexpr int kLevelsBap3 = kLevelsBap2 + 125 * 3; // 8 codes
+constexpr int kLevelsBap4 = kLevelsBap3 + 8;       // 121 codes of 2 values
+constexpr int kLevelsBap5 = kLevelsBap4 + 121 * 2; // 16 codes
+constexpr int kLevelCount = kLevelsBap5 + 16;
 
 // Built by BuildTables(): group decoders, quantiser levels and transform twiddles.
 struct DynamicTables {
     int8_t expDelta[125][3];
-    int16_t bap1[27][3];
-    int16_t bap2[125][3];
-    int16_t bap3[8];
-    int16_t bap4[121][2];
-    int16_t bap5[16];
+    int16_t levels[kLevelCount];
     double longCos[128], longSin[128];     // -cos / -sin of 2pi(8k+1)/4096
     double shortCos[64], shortSin[64];     // -cos / -sin of 2pi(8k+1)/2048
     double fftCos[7][64], fftSin[7][64];   // per radix-2 stage s: the 2^s roots of angle pi/2^s
+    double window[512];                    // A/52 window over the block, times the sign of each output
     uint8_t rev7[128];
     uint8_t rev6[64];
 };

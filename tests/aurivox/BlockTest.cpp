@@ -43,8 +43,7 @@ void StepFrame(Decoder& d, const std::vector<uint8_t>& frame, const std::functio
             aurivox::UndoRematrixing(d);
         ASSERT_FALSE(d.error) << "block " << block;
         inspect(d, block);
-        aurivox::SynthesizeChannels(d);
-        aurivox::MixDown(d, block);
+        aurivox::SynthesizeBlock(d, block);
     }
 }
 
@@ -351,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MantissaCase{6, 0x10, 5, {-32768}},
                       MantissaCase{6, 0x0F, 5, {15 << 11}},
                       MantissaCase{14, 0x2001, 14, {(0x2001 - 0x4000) << 2}},
-                      MantissaCase{15, 0x8001, 16, {-32767}}));
+                      MantissaCase{15, 0x8001, 16, {-32767}},
+                      MantissaCase{15, 0xFFFF, 16, {-1}}));
 
 TEST(Mantissas, GroupsAreSharedAcrossChannelsInReadingOrder)
 {

@@ -2,11 +2,13 @@
 // ffmpeg-made fixture streams and frames built here.
 #include "FrameBuilder.h"
 #include "FrameDriver.h"
+#include "Framer.h"
 #include "Streams.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 
 namespace {
@@ -27,6 +29,32 @@ int MaxDiff(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t
     for (size_t i = 0; i < count; ++i)
         worst = std::max(worst, std::abs(a[aFrom + i] - b[bFrom + i]));
     return worst;
+}
+
+// The frame check's CRC one bit at a time: x^16 + x^15 + x^2 + 1, MSB first, initial 0.
+uint16_t BitwiseCrc(const std::vector<uint8_t>& bytes)
+{
+    unsigned crc = 0;
+    for (uint8_t byte : bytes)
+        for (int bit = 7; bit >= 0; --bit) {
+            const unsigned top = ((crc >> 15) ^ (byte >> bit)) & 1u;
+            crc = ((crc << 1) & 0xFFFF) ^ (top ? 0x8005 : 0);
+        }
+    return static_cast<uint16_t>(crc);
+}
+
+TEST(FrameCheck, CrcMatchesTheBitwiseDivisionAtEveryLengthRemainder)
+{
+    std::mt19937 rng(11);
+    for (size_t size : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 1534, 3838}) {
+        std::vector<uint8_t> bytes(size);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(rng());
+        EXPECT_EQ(aurivox::Crc16(bytes.data(), static_cast<uint32_t>(size)), BitwiseCrc(bytes))
+            << size << " bytes";
+    }
+    const std::vector<uint8_t> ones(64, 0xFF);
+    EXPECT_EQ(aurivox::Crc16(ones.data(), 64), BitwiseCrc(ones));
 }
 
 struct ChunkCase {

@@ -2,6 +2,7 @@
 // reads past the frame buffer, and mutated real frames. Built with the sanitizers, so any read or
 // write outside the decoder's memory fails the run; each damaged frame must give no output and
 // leave the decoder working.
+#include "AudioBlock.h"
 #include "BitReader.h"
 #include "FrameDriver.h"
 #include "Scenes.h"
@@ -86,6 +87,25 @@ TEST(BitReader, ReadsPastTheBufferGiveZerosAndFlagOverrun)
     EXPECT_TRUE(d->reader.overrun);
     for (int i = 0; i < 10000; ++i)
         ASSERT_EQ(aurivox::ReadBits(*d, 24), 0u);
+}
+
+TEST(BitReader, MantissasPastTheBufferGiveZerosAndFlagTheBlock)
+{
+    auto d = NewDecoder();
+    for (int i = 0; i < aurivox::kFrameBufferBytes; ++i)
+        d->frame[i] = 0xFF;
+    d->bsi.nfchans = 1;
+    d->blk.endmant[0] = 200;
+    for (int k = 0; k < 200; ++k)
+        d->blk.bap[0][k] = 15; // 16-bit mantissas, exponent 0: 400 bytes, far past the buffer
+    aurivox::StartReader(*d, aurivox::kFrameBufferBytes - 4);
+    aurivox::ReadBits(*d, 24);
+    aurivox::DecodeMantissas(*d);
+    EXPECT_EQ(d->coeffs[0][0] * 32768, -256); // the last byte, then zeros
+    for (int k = 1; k < 200; ++k)
+        ASSERT_EQ(d->coeffs[0][k], 0.0) << "bin " << k;
+    EXPECT_TRUE(d->reader.overrun);
+    EXPECT_TRUE(d->error);
 }
 
 // Real frames with random bytes changed and the CRC repaired, so the damage reaches the block decoder.

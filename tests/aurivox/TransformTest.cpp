@@ -1,5 +1,7 @@
-// The fast inverse transforms against the A/52 transform equations evaluated directly, and the
-// conversion of mixed values to 16-bit samples.
+// The fast inverse transforms against the A/52 transform equations evaluated directly, the mix before
+// the transform against transforming every channel alone and mixing afterwards, and the conversion of
+// mixed values to 16-bit samples.
+#include "FrameDriver.h"
 #include "Synthesis.h"
 #include "Tables.h"
 
@@ -7,7 +9,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -82,20 +86,127 @@ TEST_P(TransformTest, SingleCoefficientAtEachEdge)
 INSTANTIATE_TEST_SUITE_P(LongAndShort, TransformTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Short" : "Long"; });
 
+struct SynthesisCase {
+    const char* name;
+    int acmod, lfeon, cmixlev, surmixlev;
+    std::vector<unsigned> blksw; // per block: bit ch set when channel ch uses the short pair
+};
+
+void PrintTo(const SynthesisCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MixBeforeTransform : public ::testing::TestWithParam<SynthesisCase>
+{
+  protected:
+    void SetUp() override { aurivox::BuildTables(); }
+};
+
+// The straightforward synthesis: each channel transformed and overlapped with its own delay buffer,
+// then mixed with its gains.
+TEST_P(MixBeforeTransform, MatchesMixingEveryChannelAfterItsOwnTransform)
+{
+    const SynthesisCase& c = GetParam();
+    auto d = std::make_unique<aurivox::Decoder>();
+    aurivox::ResetDecoder(*d);
+    d->bsi.acmod = static_cast<uint16_t>(c.acmod);
+    d->bsi.lfeon = static_cast<uint16_t>(c.lfeon);
+    static const uint16_t kFullChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
+    d->bsi.nfchans = kFullChannels[c.acmod];
+    d->bsi.cmixlev = static_cast<uint16_t>(c.cmixlev);
+    d->bsi.surmixlev = static_cast<uint16_t>(c.surmixlev);
+    aurivox::MixTerm terms[6];
+    const int count = aurivox::MixTerms(d->bsi, terms);
+    std::mt19937 rng(static_cast<unsigned>(c.acmod * 16 + c.lfeon));
+    std::uniform_real_distribution<double> value(-0.05, 0.05);
+    double delay[6][256] = {};
+    for (size_t block = 0; block < c.blksw.size(); ++block) {
+        for (int ch = 0; ch < 5; ++ch)
+            d->blk.blksw[ch] = static_cast<uint16_t>((c.blksw[block] >> ch) & 1u);
+        for (int slot = 0; slot < 6; ++slot)
+            for (int k = 0; k < 256; ++k)
+                d->coeffs[slot][k] = slot == aurivox::kLfeSlot && k >= 7 ? 0.0 : value(rng);
+        double expected[2][256] = {};
+        for (int t = 0; t < count; ++t) {
+            const int slot = terms[t].slot;
+            double windowed[512];
+            aurivox::TransformBlock(d->coeffs[slot], slot != aurivox::kLfeSlot && d->blk.blksw[slot],
+                                    windowed);
+            for (int n = 0; n < 256; ++n) {
+                const double sample = 2 * (windowed[n] + delay[slot][n]);
+                delay[slot][n] = windowed[256 + n];
+                expected[0][n] += terms[t].left * sample;
+                expected[1][n] += terms[t].right * sample;
+            }
+        }
+        double sides[2][256];
+        aurivox::SynthesizeSides(*d, sides);
+        for (int side = 0; side < 2; ++side)
+            for (int n = 0; n < 256; ++n)
+                ASSERT_NEAR(sides[side][n], expected[side][n], 1e-12)
+                    << "block " << block << " side " << side << " sample " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MixBeforeTransform,
+    ::testing::Values(SynthesisCase{"ThreeTwoLfeAllLong", 7, 1, 0, 0, {0, 0, 0}},
+                      SynthesisCase{"ThreeTwoLfeAllShort", 7, 1, 1, 1, {0x1f, 0x1f, 0x1f}},
+                      SynthesisCase{"ThreeTwoLfeLengthsMixed", 7, 1, 2, 1, {0, 0x05, 0x1a, 0, 0x1f, 0x01, 0}},
+                      SynthesisCase{"StereoSwitching", 2, 0, 0, 0, {0, 1, 3, 2, 0, 2}},
+                      SynthesisCase{"DualMonoLfe", 0, 1, 0, 0, {0, 2, 1, 3, 0}},
+                      SynthesisCase{"MonoSwitching", 1, 0, 0, 0, {0, 1, 1, 0}},
+                      SynthesisCase{"TwoTwoSilentSurroundsLfe", 6, 1, 0, 2, {0, 0x0c, 0x03, 0x0f, 0}},
+                      SynthesisCase{"ThreeOneSwitching", 5, 0, 3, 3, {0x08, 0x07, 0, 0x0f}}),
+    [](const auto& info) { return info.param.name; });
+
+const double kPcmCases[][2] = {
+    {2.5 / 32768, 2},
+    {3.5 / 32768, 4},
+    {-2.5 / 32768, -2},
+    {-3.5 / 32768, -4},
+    {0.5 / 32768, 0},
+    {1.5 / 32768, 2},
+    {2.4 / 32768, 2},
+    {2.6 / 32768, 3},
+    {32766.5 / 32768, 32766},
+    {32767.4 / 32768, 32767},
+    {1.0, 32767},
+    {1.7, 32767},
+    {-1.0, -32768},
+    {-1.0 - 0.4 / 32768, -32768},
+    {-3.0, -32768},
+    {0.0, 0},
+    {std::numeric_limits<double>::infinity(), 32767},
+    {-std::numeric_limits<double>::infinity(), -32768},
+    {std::numeric_limits<double>::quiet_NaN(), 0},
+    {1e300, 32767},
+    {-1e300, -32768},
+};
+
 TEST(PcmConversion, RoundsTiesToEvenAndSaturates)
 {
-    const struct {
-        double value;
-        int expected;
-    } cases[] = {
-        {2.5 / 32768, 2},      {3.5 / 32768, 4},       {-2.5 / 32768, -2},    {-3.5 / 32768, -4},
-        {0.5 / 32768, 0},      {1.5 / 32768, 2},       {2.4 / 32768, 2},      {2.6 / 32768, 3},
-        {32766.5 / 32768, 32766}, {32767.4 / 32768, 32767}, {1.0, 32767},   {1.7, 32767},
-        {-1.0, -32768},        {-1.0 - 0.4 / 32768, -32768}, {-3.0, -32768}, {0.0, 0},
-        {std::numeric_limits<double>::infinity(), 32767}, {-std::numeric_limits<double>::infinity(), -32768},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(aurivox::ToPcm(c.value), c.expected) << c.value * 32768;
+    for (const auto& c : kPcmCases)
+        EXPECT_EQ(aurivox::ToPcm(c[0]), c[1]) << c[0] * 32768;
+}
+
+TEST(PcmConversion, StereoBlockMatchesOneValueAtATime)
+{
+    // Every case in every lane position, on both sides.
+    const int cases = static_cast<int>(std::size(kPcmCases));
+    double left[256];
+    double right[256];
+    for (int n = 0; n < 256; ++n) {
+        left[n] = kPcmCases[n % cases][0];
+        right[n] = kPcmCases[(n * 7 + 3) % cases][0];
+    }
+    int16_t out[512];
+    aurivox::ToPcmStereo(left, right, out);
+    for (int n = 0; n < 256; ++n) {
+        ASSERT_EQ(out[2 * n], kPcmCases[n % cases][1]) << "left " << n;
+        ASSERT_EQ(out[2 * n + 1], kPcmCases[(n * 7 + 3) % cases][1]) << "right " << n;
+    }
 }
 
 } // namespace

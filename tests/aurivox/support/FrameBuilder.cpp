@@ -299,7 +299,8 @@ size_t ReaderBits(const aurivox::Decoder& d)
 void Seek(aurivox::Decoder& d, const BitWriter& w, size_t bit)
 {
     std::memset(d.frame, 0, sizeof d.frame);
-    std::memcpy(d.frame, w.Bytes().data() + 2, std::min<size_t>(w.Bytes().size() - 2, sizeof d.frame));
+    std::memcpy(d.frame, w.Bytes().data() + 2,
+                std::min<size_t>(w.Bytes().size() - 2, aurivox::kFrameBufferBytes));
     aurivox::StartReader(d, static_cast<uint32_t>(bit / 8));
     if (bit % 8)
         aurivox::ReadBits(d, static_cast<int>(bit % 8));
