@@ -9,7 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 // Pictures in a whole play of the source with no outputs.
 int CountPictures(EngineHarness& h)
@@ -37,7 +38,9 @@ struct NumberCase {
     bool bmp, jpg, tif, png;
 };
 
-class ImageNumbers : public ::testing::TestWithParam<NumberCase> {};
+class ImageNumbers : public ::testing::TestWithParam<NumberCase>
+{
+};
 
 TEST_P(ImageNumbers, WritesThePicturesOfTheIntervalUnderTheirNumbers)
 {
@@ -57,7 +60,8 @@ TEST_P(ImageNumbers, WritesThePicturesOfTheIntervalUnderTheirNumbers)
     EXPECT_TRUE(h.host.errorBoxes.empty());
     EXPECT_TRUE(h.host.messages.empty()) << "images alone end without a message";
     const std::vector<int> expected = Expected(pictures, c.interval, c.fps45);
-    const std::pair<bool, const char*> kinds[] = {{c.bmp, ".bmp"}, {c.jpg, ".jpg"}, {c.tif, ".tif"}, {c.png, ".png"}};
+    const std::pair<bool, const char*> kinds[] = {
+        {c.bmp, ".bmp"}, {c.jpg, ".jpg"}, {c.tif, ".tif"}, {c.png, ".png"}};
     for (const auto& [on, ext] : kinds)
         EXPECT_EQ(h.ImageNumbers(ext), on ? expected : std::vector<int>{}) << ext;
     if (c.jpg && c.interval == 3) {
@@ -65,19 +69,20 @@ TEST_P(ImageNumbers, WritesThePicturesOfTheIntervalUnderTheirNumbers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Play, ImageNumbers,
-                         ::testing::Values(NumberCase{"AllFourEveryPicture", 1, false, true, true, true, true},
-                                           NumberCase{"JpgEveryThird", 3, false, false, true, false, false},
-                                           NumberCase{"PngFourFifths", 1, true, false, false, false, true},
-                                           NumberCase{"BmpEverySeventhFourFifths", 7, true, true, false, false, false},
-                                           NumberCase{"IntervalZeroWritesEvery", 0, false, false, true, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Play, ImageNumbers,
+    ::testing::Values(NumberCase{"AllFourEveryPicture", 1, false, true, true, true, true},
+                      NumberCase{"JpgEveryThird", 3, false, false, true, false, false},
+                      NumberCase{"PngFourFifths", 1, true, false, false, false, true},
+                      NumberCase{"BmpEverySeventhFourFifths", 7, true, true, false, false, false},
+                      NumberCase{"IntervalZeroWritesEvery", 0, false, false, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The filters a case sets on the view and repeats on its own chain.
 struct FilterCase {
     const char* name;
     int gamma, offset, deinterlace;
-    ViewRect clip; // right 0: the whole picture
+    ClipRect clip;           // right 0: the whole picture
     int outWidth, outHeight; // 0: the picture size
 };
 
@@ -92,7 +97,7 @@ struct Reference {
     CIOdataE chain;
     FilterCase c;
     BITMAPINFOHEADER out{};
-    ViewRect clip;
+    ClipRect clip;
     std::vector<std::vector<BYTE>> pictures;
     CPictrix* decoder = nullptr;
 };
@@ -112,7 +117,7 @@ int ReferenceEvent(int type)
     const int outStride = (r.out.biWidth * 3 + 3) & ~3;
     std::vector<BYTE> result(outStride * r.out.biHeight, 0);
     if (r.c.outWidth) {
-        r.chain.SetClipRect(r.clip.left, r.clip.top, r.clip.right, r.clip.bottom);
+        r.chain.SetClipRect(r.clip);
         std::vector<BYTE> resized(outStride * r.out.biHeight + 16, 0);
         r.chain.ApplyResize(bits, resized.data(), &h, &r.out);
         for (int y = 0; y < r.out.biHeight; ++y) // row padding is not part of the picture
@@ -124,7 +129,9 @@ int ReferenceEvent(int type)
     return 0;
 }
 
-class FilteredPictures : public ::testing::TestWithParam<FilterCase> {};
+class FilteredPictures : public ::testing::TestWithParam<FilterCase>
+{
+};
 
 TEST_P(FilteredPictures, EveryBmpEqualsTheDecodedPictureAfterTheFilters)
 {
@@ -175,10 +182,11 @@ TEST_P(FilteredPictures, EveryBmpEqualsTheDecodedPictureAfterTheFilters)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Play, FilteredPictures,
-                         ::testing::Values(FilterCase{"Unfiltered", 0, 0, 0, {}, 0, 0},
-                                           FilterCase{"LumiAndOddField", 40, -12, 1, {}, 0, 0},
-                                           FilterCase{"DoublingClipResize", -30, 20, 3, {16, 8, 336, 232}, 160, 112}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Play, FilteredPictures,
+    ::testing::Values(FilterCase{"Unfiltered", 0, 0, 0, {}, 0, 0},
+                      FilterCase{"LumiAndOddField", 40, -12, 1, {}, 0, 0},
+                      FilterCase{"DoublingClipResize", -30, 20, 3, {16, 8, 336, 232}, 160, 112}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,7 +9,8 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
 TEST(SaveProject, RefusesWithoutASourceOrWithoutExactlyOneVideoOutput)
 {
@@ -79,7 +80,7 @@ TEST(SaveProject, WritesWhatLoadingRestores)
     EXPECT_EQ(other.doc->m_nAviAudio, 1);
     EXPECT_EQ(w.m_nDeinterlace, 2);
     EXPECT_TRUE(w.m_bFps45);
-    EXPECT_EQ(w.m_rcClip, (ViewRect{8, 4, 712, 476}));
+    EXPECT_EQ(w.m_rcClip, (ClipRect{8, 4, 712, 476}));
     EXPECT_EQ(w.m_bihOut.biWidth, 352);
     EXPECT_EQ(w.m_bihOut.biHeight, 240);
     EXPECT_EQ(w.m_bihOut.biSizeImage, 352u * 3 * 240);
@@ -95,7 +96,8 @@ TEST(LoadProject, AWizardProjectPlaysTheWholeSourceUnfilteredWithAudio)
 {
     EngineHarness h;
     const fs::path path = h.temp / "wizard.ini";
-    std::ofstream(path) << "[SRC]\nSRC_NAME000=" << Fixture("lpcm.mpg") << "\nSRC_NAME002=" << Fixture("noaudio.mpg")
+    std::ofstream(path) << "[SRC]\nSRC_NAME000=" << Fixture("lpcm.mpg")
+                        << "\nSRC_NAME002=" << Fixture("noaudio.mpg")
                         << "\n[DST]\nDST_NAME=" << (h.temp / "0001_lpcm.AVI").string()
                         << "\n[WMV]\nWMV_VER=2\n[AVI]\nAVI_HANDLER=541215044\n";
     h.doc->m_info.m_nVolume = 55;
@@ -106,7 +108,7 @@ TEST(LoadProject, AWizardProjectPlaysTheWholeSourceUnfilteredWithAudio)
     EXPECT_TRUE(v.m_bRange);
     EXPECT_EQ(v.m_nRangeStart, 0u);
     EXPECT_EQ(v.m_nRangeEnd, v.Decoder().GetStatus()->streamLength);
-    EXPECT_EQ(v.m_rcClip, (ViewRect{0, 0, 352, 240}));
+    EXPECT_EQ(v.m_rcClip, (ClipRect{0, 0, 352, 240}));
     EXPECT_EQ(v.m_bihOut.biWidth, 352);
     EXPECT_EQ(v.m_bihOut.biHeight, 240);
     EXPECT_EQ(h.doc->m_info.m_nVolume, 100);

@@ -34,8 +34,9 @@ class CVistrelDoc;
 class CWaveFileACM;
 class ViewHost;
 
-class CVistrelView : public IViewSeam, public IErrorReportHost {
-public:
+class CVistrelView : public IViewSeam, public IErrorReportHost
+{
+  public:
     static constexpr std::uint64_t kNoPosition = ~0ULL;
 
     CVistrelView(CVistrelDoc& doc, ViewHost& host);
@@ -175,7 +176,7 @@ public:
     BOOL m_bRange = FALSE;
     std::uint64_t m_nRangeStart = 0;
     std::uint64_t m_nRangeEnd = 0;
-    ViewRect m_rcClip;
+    ClipRect m_rcClip;
     BITMAPINFOHEADER m_bihOut{};
     CTimeMmanager m_timer;
     bool m_bNavBusy = false; // the I-frame commands' guard
@@ -183,7 +184,7 @@ public:
     int m_nBatchNo = 0;
     std::wstring m_strBatchProject;
 
-private:
+  private:
     int Dispatch(int type);
     int OnDecodedFrame();
     [[noreturn]] void OnRunEnd();
