@@ -172,9 +172,9 @@ TEST_F(WidgetHostWithView, ClippingAndResizingFollowsTheDialogLiveAndItsCloseBox
     const QRect before = host.PreviewRect();
 
     TypeInto(dialog->Form()->leftEdit, QStringLiteral("360"));
-    EXPECT_EQ(view->m_rcClip, (ClipRect{360, 0, 720, 480}));
-    EXPECT_EQ(view->m_bihOut.biWidth, 360);
-    EXPECT_EQ(view->m_bihOut.biHeight, 480);
+    EXPECT_EQ(view->Clip(), (ClipRect{360, 0, 720, 480}));
+    EXPECT_EQ(view->OutputHeader().biWidth, 360);
+    EXPECT_EQ(view->OutputHeader().biHeight, 480);
     EXPECT_LT(host.PreviewRect().width(), before.width());
 
     dialog->close();
@@ -184,7 +184,7 @@ TEST_F(WidgetHostWithView, ClippingAndResizingFollowsTheDialogLiveAndItsCloseBox
     // The command opens it again, with the stored values.
     view->OnCommand(cmd::kClipResize);
     ASSERT_NE(host.ResizeDialog(), nullptr);
-    EXPECT_EQ(view->m_rcClip, (ClipRect{360, 0, 720, 480}));
+    EXPECT_EQ(view->Clip(), (ClipRect{360, 0, 720, 480}));
     view->OnCommand(cmd::kClipResize);
     EXPECT_EQ(host.ResizeDialog(), nullptr);
 }

@@ -2,6 +2,8 @@
 // picture is the decoder's picture after the filters (checked against the filter chain run on its own).
 #include "EngineHarness.h"
 
+#include "CommandIds.h"
+
 #include "IOdataE.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,7 @@ namespace
 int CountPictures(EngineHarness& h)
 {
     h.Play();
-    return h.view->m_nFrameCount;
+    return h.view->FrameCount();
 }
 
 std::vector<int> Expected(int pictures, int interval, bool fps45)
@@ -50,7 +52,8 @@ TEST_P(ImageNumbers, WritesThePicturesOfTheIntervalUnderTheirNumbers)
     const int pictures = CountPictures(h);
     ASSERT_GT(pictures, 60);
     h.doc->m_info.m_nPerFile = c.interval;
-    h.view->m_bFps45 = c.fps45;
+    if (c.fps45)
+        h.view->OnCommand(cmd::kFps45);
     h.doc->m_bOutBMP = c.bmp;
     h.doc->m_bOutJPG = c.jpg;
     h.doc->m_bOutTIF = c.tif;
@@ -140,22 +143,18 @@ TEST_P(FilteredPictures, EveryBmpEqualsTheDecodedPictureAfterTheFilters)
     ASSERT_EQ(h.Open("lpcm.mpg"), 0);
     CVistrelView& v = *h.view;
     v.Filter().SetLumiParam(c.gamma, c.offset);
-    v.m_nDeinterlace = c.deinterlace;
-    if (c.outWidth) {
-        v.m_rcClip = c.clip;
-        v.m_bihOut.biWidth = c.outWidth;
-        v.m_bihOut.biHeight = c.outHeight;
-        v.m_bihOut.biSizeImage = ((c.outWidth * 3 + 3) & ~3) * c.outHeight;
-    }
+    v.OnCommand(cmd::kInterlaceNo + c.deinterlace);
+    if (c.outWidth)
+        v.SetClipAndOutputSize(c.clip, c.outWidth, c.outHeight);
     h.doc->m_bOutBMP = TRUE;
     h.Play();
-    const int pictures = v.m_nFrameCount;
+    const int pictures = v.FrameCount();
     ASSERT_GT(pictures, 90);
 
     Reference ref;
     ref.c = c;
-    ref.out = v.m_bihOut;
-    ref.clip = v.m_rcClip;
+    ref.out = v.OutputHeader();
+    ref.clip = v.Clip();
     ref.decoder = &v.Decoder();
     ref.chain.SetLumiParam(c.gamma, c.offset);
     g_ref = &ref;
