@@ -18,11 +18,15 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 void Fresh(const fs::path& dir)
 {
@@ -60,7 +64,7 @@ double EngineJob(const std::string& source, const fs::path& out, bool avi, int* 
             doc.m_bOutJPG = TRUE;
         }
         view.OnPlay();
-        *pictures = view.m_nFrameCount;
+        *pictures = view.FrameCount();
         doc.AttachView(nullptr);
     }
     seconds = Seconds(start);
@@ -74,11 +78,12 @@ double EngineJob(const std::string& source, const fs::path& out, bool avi, int* 
 double FfmpegJob(const std::string& source, const fs::path& out, bool avi)
 {
     Fresh(out);
-    const std::string command =
-        avi ? "ffmpeg -nostdin -v error -i '" + source + "' -map 0:v:0 -map 0:a:0 -c:v mjpeg -q:v 1 -qmin 1 " +
-                  "-c:a pcm_s16le -ac 2 '" + (out / "peer.avi").string() + "'"
-            : "ffmpeg -nostdin -v error -i '" + source + "' -map 0:v:0 -q:v 1 -qmin 1 '" +
-                  (out / "peer %07d.jpg").string() + "'";
+    const std::string command = avi ? "ffmpeg -nostdin -v error -i '" + source +
+                                          "' -map 0:v:0 -map 0:a:0 -c:v mjpeg -q:v 1 -qmin 1 " +
+                                          "-c:a pcm_s16le -ac 2 '" + (out / "peer.avi").string() + "'"
+                                    : "ffmpeg -nostdin -v error -i '" + source +
+                                          "' -map 0:v:0 -q:v 1 -qmin 1 '" + (out / "peer %07d.jpg").string() +
+                                          "'";
     const Clock::time_point start = Clock::now();
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "ffmpeg failed: %s\n", command.c_str());

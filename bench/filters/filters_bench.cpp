@@ -22,7 +22,8 @@ extern "C" {
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 480;
@@ -74,7 +75,7 @@ void BM_Resize(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
     CIOdataE chain;
-    chain.SetClipRect(0, 0, kWidth, kHeight);
+    chain.SetClipRect({0, 0, kWidth, kHeight});
     const BITMAPINFOHEADER in = MakeDibHeader(kWidth, kHeight);
     const BITMAPINFOHEADER out = MakeDibHeader(n, m);
     std::vector<BYTE> dst(out.biSizeImage);
@@ -107,7 +108,7 @@ BENCHMARK(BM_SwscaleBilinear)->Args({640, 480})->Args({352, 240})->Unit(benchmar
 bool ResizeMatchesReference(int n, int m)
 {
     CIOdataE chain;
-    chain.SetClipRect(0, 0, kWidth, kHeight);
+    chain.SetClipRect({0, 0, kWidth, kHeight});
     const BITMAPINFOHEADER in = MakeDibHeader(kWidth, kHeight);
     const BITMAPINFOHEADER out = MakeDibHeader(n, m);
     std::vector<BYTE> dst(out.biSizeImage, 0);
@@ -119,8 +120,9 @@ bool ResizeMatchesReference(int n, int m)
 }
 
 // Shows the usual table and keeps CPU time per frame by benchmark name for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+  public:
     SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override

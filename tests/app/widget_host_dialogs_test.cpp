@@ -26,7 +26,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 BITMAPINFOHEADER Picture(int width, int height)
 {
@@ -49,22 +50,26 @@ void TypeInto(QAbstractSpinBox* spin, const QString& text)
 
 TEST(WidgetHostResizeDialog, TheViewsClipAndOutputFollowTheDialog)
 {
-    WriteProfileValues({{"DATA", "DST_WIDTH", 640u}, {"DATA", "DST_HEIGHT", 480u}, {"DATA", "CLIP_LEFT", 8u},
-                        {"DATA", "CLIP_RIGHT", 8u}, {"DATA", "CLIP_TOP", 8u}, {"DATA", "CLIP_BOTTOM", 8u}});
+    WriteProfileValues({{"DATA", "DST_WIDTH", 640u},
+                        {"DATA", "DST_HEIGHT", 480u},
+                        {"DATA", "CLIP_LEFT", 8u},
+                        {"DATA", "CLIP_RIGHT", 8u},
+                        {"DATA", "CLIP_TOP", 8u},
+                        {"DATA", "CLIP_BOTTOM", 8u}});
     CWidgetHost host;
     const BITMAPINFOHEADER source = Picture(720, 480);
     BITMAPINFOHEADER out = source;
-    ViewRect clip{0, 0, 720, 480};
+    ClipRect clip{0, 0, 720, 480};
     host.OpenResizeDialog(source, &out, &clip);
     ASSERT_NE(host.ResizeDialog(), nullptr);
     // The stored values reach the view before any edit.
-    EXPECT_EQ(clip, (ViewRect{8, 8, 712, 472}));
+    EXPECT_EQ(clip, (ClipRect{8, 8, 712, 472}));
     EXPECT_EQ(out.biWidth, 640);
     EXPECT_TRUE(host.ResizeDialog()->isVisible());
 
     QSignalSpy reports(host.ResizeDialog(), &CResizeDlg::command);
     TypeInto(host.ResizeDialog()->Form()->topEdit, QStringLiteral("40"));
-    EXPECT_EQ(clip, (ViewRect{8, 40, 712, 472}));
+    EXPECT_EQ(clip, (ClipRect{8, 40, 712, 472}));
     EXPECT_EQ(out.biWidth, 704);
     EXPECT_EQ(out.biHeight, 432);
     ASSERT_FALSE(reports.isEmpty());
@@ -76,7 +81,7 @@ TEST(WidgetHostResizeDialog, TheViewsClipAndOutputFollowTheDialog)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
     // A closed dialog no longer writes into the view's rectangle.
-    EXPECT_EQ(clip, (ViewRect{8, 40, 712, 472}));
+    EXPECT_EQ(clip, (ClipRect{8, 40, 712, 472}));
 }
 
 TEST(WidgetHostInfoWindow, FillingShowsTheTextsAndTracksWithoutReportingAChange)
@@ -112,8 +117,9 @@ TEST(WidgetHostInfoWindow, FillingShowsTheTextsAndTracksWithoutReportingAChange)
 }
 
 // The widget host as the controller's host, with a fixture open; output folder <temp>/out.
-class WidgetHostWithView : public ::testing::Test {
-protected:
+class WidgetHostWithView : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         fs::create_directories(temp / "out");
@@ -142,8 +148,7 @@ protected:
 };
 
 // Runs check on the next modal dialog of type T once it is shown, from inside the command.
-template <class T>
-void WithNextModal(std::function<void(T&)> check)
+template <class T> void WithNextModal(std::function<void(T&)> check)
 {
     QTimer::singleShot(0, [check] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
@@ -154,8 +159,12 @@ void WithNextModal(std::function<void(T&)> check)
 
 TEST_F(WidgetHostWithView, ClippingAndResizingFollowsTheDialogLiveAndItsCloseBoxReleasesIt)
 {
-    WriteProfileValues({{"DATA", "DST_WIDTH", 720u}, {"DATA", "DST_HEIGHT", 480u}, {"DATA", "CLIP_LEFT", 0u},
-                        {"DATA", "CLIP_RIGHT", 0u}, {"DATA", "CLIP_TOP", 0u}, {"DATA", "CLIP_BOTTOM", 0u}});
+    WriteProfileValues({{"DATA", "DST_WIDTH", 720u},
+                        {"DATA", "DST_HEIGHT", 480u},
+                        {"DATA", "CLIP_LEFT", 0u},
+                        {"DATA", "CLIP_RIGHT", 0u},
+                        {"DATA", "CLIP_TOP", 0u},
+                        {"DATA", "CLIP_BOTTOM", 0u}});
     view->OnCommand(cmd::kClipResize);
     CResizeDlg* dialog = host.ResizeDialog();
     ASSERT_NE(dialog, nullptr);
@@ -163,9 +172,9 @@ TEST_F(WidgetHostWithView, ClippingAndResizingFollowsTheDialogLiveAndItsCloseBox
     const QRect before = host.PreviewRect();
 
     TypeInto(dialog->Form()->leftEdit, QStringLiteral("360"));
-    EXPECT_EQ(view->m_rcClip, (ViewRect{360, 0, 720, 480}));
-    EXPECT_EQ(view->m_bihOut.biWidth, 360);
-    EXPECT_EQ(view->m_bihOut.biHeight, 480);
+    EXPECT_EQ(view->Clip(), (ClipRect{360, 0, 720, 480}));
+    EXPECT_EQ(view->OutputHeader().biWidth, 360);
+    EXPECT_EQ(view->OutputHeader().biHeight, 480);
     EXPECT_LT(host.PreviewRect().width(), before.width());
 
     dialog->close();
@@ -175,7 +184,7 @@ TEST_F(WidgetHostWithView, ClippingAndResizingFollowsTheDialogLiveAndItsCloseBox
     // The command opens it again, with the stored values.
     view->OnCommand(cmd::kClipResize);
     ASSERT_NE(host.ResizeDialog(), nullptr);
-    EXPECT_EQ(view->m_rcClip, (ViewRect{360, 0, 720, 480}));
+    EXPECT_EQ(view->Clip(), (ClipRect{360, 0, 720, 480}));
     view->OnCommand(cmd::kClipResize);
     EXPECT_EQ(host.ResizeDialog(), nullptr);
 }

@@ -1,17 +1,19 @@
+#include "EncAVISetting.h"
 #include "ProjectFile.h"
 #include "TempConfig.h"
 #include "TextConv.h"
-#include "EncAVISetting.h"
 
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
-class ProjectFiles : public TempConfig {
-protected:
+class ProjectFiles : public TempConfig
+{
+  protected:
     static std::wstring W(const std::string& s) { return ToWide(s); }
 
     // The state a freshly opened 720x480 source gives.
@@ -92,10 +94,10 @@ TEST_F(ProjectFiles, SaveCommandWritesEveryKeyInOrder)
     p.wavComp = 1;
     p.interlaced = 2;
     p.fps45 = 1;
-    p.clipLeft = 8;
-    p.clipTop = 4;
-    p.clipRight = 712;
-    p.clipBottom = 476;
+    p.clip.left = 8;
+    p.clip.top = 4;
+    p.clip.right = 712;
+    p.clip.bottom = 476;
     p.dstWidth = 640;
     p.dstHeight = 480;
     p.rangeOn = 1;
@@ -176,8 +178,8 @@ TEST_F(ProjectFiles, WmvProjectHasNoAviSectionAndReadsBackWhole)
     p.wmv2Pass = 1;
     p.rangeOn = 0;
     p.audioTrack = 100;
-    p.clipRight = 352;
-    p.clipBottom = 240;
+    p.clip.right = 352;
+    p.clip.bottom = 240;
     p.dstWidth = 352;
     p.dstHeight = 240;
     const CEncAVISetting avi = AviWithBlocks();
@@ -194,7 +196,7 @@ TEST_F(ProjectFiles, WmvProjectHasNoAviSectionAndReadsBackWhole)
     EXPECT_EQ(back.wmvPrx, L"/prx/日本.prx");
     EXPECT_EQ(back.wmv2Pass, 1);
     EXPECT_EQ(back.audioTrack, 100);
-    EXPECT_EQ(back.clipRight, 352);
+    EXPECT_EQ(back.clip.right, 352);
     EXPECT_EQ(back.rangeOn, 0);
     EXPECT_EQ(back.rangeStart, Current().rangeStart) << "whole-source play keeps the current range";
     EXPECT_EQ(back.rangeEnd, Current().rangeEnd);
@@ -232,10 +234,10 @@ TEST_F(ProjectFiles, PlandeckProjectReadsWithTheDefaults)
     EXPECT_EQ(back.rangeOn, 1) << "range play on";
     EXPECT_EQ(back.rangeStart, 0u) << "from position 0";
     EXPECT_EQ(back.rangeEnd, now.rangeEnd) << "to the current end";
-    EXPECT_EQ(back.clipLeft, 0);
-    EXPECT_EQ(back.clipTop, 0);
-    EXPECT_EQ(back.clipRight, 720);
-    EXPECT_EQ(back.clipBottom, 480);
+    EXPECT_EQ(back.clip.left, 0);
+    EXPECT_EQ(back.clip.top, 0);
+    EXPECT_EQ(back.clip.right, 720);
+    EXPECT_EQ(back.clip.bottom, 480);
     EXPECT_EQ(back.dstWidth, 720);
     EXPECT_EQ(back.dstHeight, 480);
     EXPECT_EQ(back.luminanceG, 0);
@@ -380,7 +382,7 @@ TEST_F(ProjectFiles, MalformedProjectsGiveTheDefaults)
         EXPECT_TRUE(p.sources.empty());
         EXPECT_FALSE(p.outAvi);
         EXPECT_EQ(p.wmvVer, now.wmvVer);
-        EXPECT_EQ(p.clipBottom, 480);
+        EXPECT_EQ(p.clip.bottom, 480);
         EXPECT_EQ(p.rangeOn, 1);
         EXPECT_EQ(p.rangeStart, 0u);
         EXPECT_EQ(p.rangeEnd, now.rangeEnd);
@@ -394,7 +396,7 @@ TEST_F(ProjectFiles, TextWhereNumbersBelongReadsAsZero)
 {
     WriteText(Work("job.ini"), "[FILTER_SECTION]\nCLIP_RIGHT=wide\nDST_WIDTH=640px\nAUDIO_VOLUME=\n");
     const CProjectFile p = ReadProjectFile(Project(), Current());
-    EXPECT_EQ(p.clipRight, 0);
+    EXPECT_EQ(p.clip.right, 0);
     EXPECT_EQ(p.dstWidth, 640);
     EXPECT_EQ(p.audioVolume, 100) << "an empty value is missing";
 }

@@ -15,7 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 constexpr double kFrame = 1.0 / 29.97;
 
@@ -56,7 +57,8 @@ void ExpectDurationsWithinAFrame(const std::string& path)
     const double video = StreamDuration(path, "v");
     const double audio = StreamDuration(path, "a");
     EXPECT_GT(video, 1.0);
-    EXPECT_LE(std::fabs(video - audio), kFrame) << path << ": video " << video << " s, audio " << audio << " s";
+    EXPECT_LE(std::fabs(video - audio), kFrame)
+        << path << ": video " << video << " s, audio " << audio << " s";
 }
 
 TEST(AviOutput, OnePassWithAudioAndImagesThenNamesTheFile)
@@ -69,15 +71,16 @@ TEST(AviOutput, OnePassWithAudioAndImagesThenNamesTheFile)
     h.doc->m_bOutJPG = TRUE;
     h.doc->m_info.m_nPerFile = 30;
     h.Play();
-    ASSERT_TRUE(h.host.errorBoxes.empty()) << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
+    ASSERT_TRUE(h.host.errorBoxes.empty())
+        << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
     const fs::path avi = h.out / "Enc_VTS_01_1.avi";
     ASSERT_TRUE(fs::exists(avi));
     ExpectDurationsWithinAFrame(avi.string());
     std::vector<int> every30;
-    for (int n = 30; n <= h.view->m_nFrameCount; n += 30)
+    for (int n = 30; n <= h.view->FrameCount(); n += 30)
         every30.push_back(n);
     EXPECT_EQ(h.ImageNumbers(".jpg"), every30);
-    EXPECT_GE(h.view->m_nFrameCount, 178) << "six seconds over three files";
+    EXPECT_GE(h.view->FrameCount(), 178) << "six seconds over three files";
     ASSERT_EQ(h.host.messages.size(), 1u);
     EXPECT_EQ(h.host.messages[0].text, L"It preserved it in the following files. \n" + avi.wstring());
     EXPECT_EQ(h.host.beepCount, 1);
@@ -105,8 +108,9 @@ TEST(WmvOutput, TwoPassesWithAudioWriteImagesOnlyInTheSecond)
             sawFirstPassStatus = true;
     };
     h.Play();
-    ASSERT_TRUE(h.host.errorBoxes.empty()) << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
-    const int pictures = h.view->m_nFrameCount;
+    ASSERT_TRUE(h.host.errorBoxes.empty())
+        << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
+    const int pictures = h.view->FrameCount();
     EXPECT_EQ(firstPassPictures, pictures) << "the first pass runs the whole source";
     EXPECT_EQ(imagesDuringFirstPass, 0);
     EXPECT_TRUE(sawFirstPassStatus);
@@ -144,7 +148,9 @@ struct NameCase {
     int messages;
 };
 
-class OutputNames : public ::testing::TestWithParam<NameCase> {};
+class OutputNames : public ::testing::TestWithParam<NameCase>
+{
+};
 
 TEST_P(OutputNames, FollowTheNamingAndWhenExistsRules)
 {
@@ -156,9 +162,8 @@ TEST_P(OutputNames, FollowTheNamingAndWhenExistsRules)
     h.doc->m_nAviAudio = 0;
     h.host.streamChoice = 0;
     h.doc->m_info.m_nUwagaki = c.uwagaki;
-    h.view->m_nBatchNo = c.batchNo;
-    h.view->m_bRange = TRUE;
-    h.view->m_nRangeEnd = 150000;
+    h.view->SetFirstBatchNumber(c.batchNo);
+    h.view->SetRange({true, h.view->Range().start, 150000});
     const fs::path old = h.out / (c.batchNo ? "Enc0007_noaudio.avi" : "Enc_noaudio.avi");
     if (c.exists)
         std::ofstream(old) << "old";
@@ -206,7 +211,9 @@ struct StopCase {
     bool endsAtStop;
 };
 
-class StopQuestion : public ::testing::TestWithParam<StopCase> {};
+class StopQuestion : public ::testing::TestWithParam<StopCase>
+{
+};
 
 TEST_P(StopQuestion, StopWithAviAsksAndNoKeepsRunning)
 {
@@ -218,7 +225,7 @@ TEST_P(StopQuestion, StopWithAviAsksAndNoKeepsRunning)
     h.host.streamChoice = 0;
     h.host.answerYes = c.yes;
     h.host.onPump = [&] {
-        if (h.view->m_nFrameCount == 10 && h.host.questions.empty())
+        if (h.view->FrameCount() == 10 && h.host.questions.empty())
             h.view->OnCommand(cmd::kStop);
     };
     h.Play();
@@ -226,9 +233,9 @@ TEST_P(StopQuestion, StopWithAviAsksAndNoKeepsRunning)
     EXPECT_EQ(h.host.questions[0].caption, L"STOP");
     EXPECT_EQ(h.host.questions[0].text, L"Stop?");
     if (c.endsAtStop)
-        EXPECT_EQ(h.view->m_nFrameCount, 10);
+        EXPECT_EQ(h.view->FrameCount(), 10);
     else
-        EXPECT_GT(h.view->m_nFrameCount, 60);
+        EXPECT_GT(h.view->FrameCount(), 60);
     EXPECT_TRUE(fs::exists(h.out / "Enc_noaudio.avi")) << "a stopped encode keeps what it wrote";
 }
 
@@ -247,7 +254,7 @@ TEST(AviOutput, CancellingTheAudioFormatEndsTheRunSilentlyAndClosesTheFile)
     EXPECT_TRUE(h.host.errorBoxes.empty());
     EXPECT_EQ(h.doc->m_nState, kStateStopped);
     EXPECT_FALSE(h.doc->IsModified());
-    EXPECT_LE(h.view->m_nFrameCount, 1);
+    EXPECT_LE(h.view->FrameCount(), 1);
     const fs::path avi = h.out / "Enc_lpcm.avi";
     ASSERT_TRUE(fs::exists(avi));
     EXPECT_EQ(StreamCount(avi.string(), "v"), 1) << "closed: the header is complete";
@@ -256,9 +263,10 @@ TEST(AviOutput, CancellingTheAudioFormatEndsTheRunSilentlyAndClosesTheFile)
 // Times (s) where the picture is a white flash, from ffmpeg's signalstats.
 std::vector<double> FlashTimes(const std::string& path)
 {
-    const std::string text = RunCapture("ffmpeg -nostats -v info -i '" + path +
-                                        "' -map 0:v -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG "
-                                        "-f null - 2>&1");
+    const std::string text =
+        RunCapture("ffmpeg -nostats -v info -i '" + path +
+                   "' -map 0:v -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG "
+                   "-f null - 2>&1");
     std::vector<double> times;
     std::istringstream in(text);
     std::string line;
@@ -283,8 +291,9 @@ std::vector<double> FlashTimes(const std::string& path)
 // on the file's time line (silence up to its first time stamp), as a player places it.
 std::vector<double> ClickTimes(const std::string& path)
 {
-    const std::string raw = RunCapture("ffmpeg -v error -i '" + path +
-                                       "' -map 0:a -af aresample=async=1:first_pts=0 -ac 1 -ar 48000 -f s16le -");
+    const std::string raw =
+        RunCapture("ffmpeg -v error -i '" + path +
+                   "' -map 0:a -af aresample=async=1:first_pts=0 -ac 1 -ar 48000 -f s16le -");
     std::vector<double> times;
     const auto* samples = reinterpret_cast<const short*>(raw.data());
     const std::size_t count = raw.size() / 2;

@@ -12,7 +12,8 @@
 #include <iterator>
 #include <sys/wait.h>
 
-namespace {
+namespace
+{
 
 // A project as the wizard writes it: one source, AVI output with MJPG, audio on or off.
 fs::path WriteProject(const fs::path& folder, const std::string& name, const std::string& source, int wavComp)
@@ -21,7 +22,8 @@ fs::path WriteProject(const fs::path& folder, const std::string& name, const std
     std::ofstream ini(path);
     ini << "[SRC]\nSRC_NAME000=" << source << "\n"
         << "[DST]\nDST_NAME=" << (folder / "ignored.avi").string() << "\n"
-        << "[AVI]\nAVI_HANDLER=" << MakeFourCC('M', 'J', 'P', 'G') << "\nAVI_QUALITY=70\nWAV_COMP=" << wavComp << "\n";
+        << "[AVI]\nAVI_HANDLER=" << MakeFourCC('M', 'J', 'P', 'G') << "\nAVI_QUALITY=70\nWAV_COMP=" << wavComp
+        << "\n";
     return path;
 }
 
@@ -53,7 +55,7 @@ TEST(Batch, ThreeProjectsOneBrokenWriteTheFirstAndThirdAndOneLogBlock)
     EXPECT_TRUE(h.host.errorBoxes.empty());
     EXPECT_TRUE(h.host.messages.empty()) << "a batch shows no end-of-run message";
     EXPECT_TRUE(h.host.questions.empty());
-    EXPECT_EQ(h.view->m_nBatchNo, 0);
+    EXPECT_EQ(h.view->BatchNo(), 0);
     const std::string first = (h.out / "Enc0001_noaudio.avi").string();
     const std::string third = (h.out / "Enc0003_lpcm.avi").string();
     EXPECT_EQ(StreamCount(first, "a"), 0) << "WAV_COMP=0: video only";
@@ -65,9 +67,9 @@ TEST(Batch, ThreeProjectsOneBrokenWriteTheFirstAndThirdAndOneLogBlock)
 int RunVistrel(const TempFolder& temp, const std::string& args, std::string& err)
 {
     const fs::path errFile = temp / "stderr.txt";
-    const std::string command = "XDG_CONFIG_HOME='" + (temp / "config").string() + "' XDG_STATE_HOME='" +
-                                (temp / "state").string() + "' '" VISTREL_PROGRAM "' --batch --no-log-program " +
-                                args + " 2>'" + errFile.string() + "'";
+    const std::string command =
+        "XDG_CONFIG_HOME='" + (temp / "config").string() + "' XDG_STATE_HOME='" + (temp / "state").string() +
+        "' '" VISTREL_PROGRAM "' --batch --no-log-program " + args + " 2>'" + errFile.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(errFile);
     err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -90,8 +92,8 @@ TEST(BatchCommandLine, ExitStatusSaysWhetherEveryProjectSucceeded)
     std::string err;
     const fs::path out = temp / "out";
     EXPECT_EQ(RunVistrel(temp,
-                         "--out '" + out.string() + "' '" + p.good1.string() + "' '" + p.broken.string() + "' '" +
-                             p.good3.string() + "'",
+                         "--out '" + out.string() + "' '" + p.good1.string() + "' '" + p.broken.string() +
+                             "' '" + p.good3.string() + "'",
                          err),
               1)
         << err;
@@ -101,9 +103,10 @@ TEST(BatchCommandLine, ExitStatusSaysWhetherEveryProjectSucceeded)
     EXPECT_NE(err.find("failed, Error.No.-005"), std::string::npos) << err;
 
     const fs::path out2 = temp / "out2";
-    EXPECT_EQ(RunVistrel(temp, "--out '" + out2.string() + "' '" + p.good1.string() + "' '" + p.good3.string() + "'",
-                         err),
-              0)
+    EXPECT_EQ(
+        RunVistrel(
+            temp, "--out '" + out2.string() + "' '" + p.good1.string() + "' '" + p.good3.string() + "'", err),
+        0)
         << err;
     EXPECT_EQ(Files(out2), (std::vector<std::string>{"Enc0001_noaudio.avi", "Enc0002_lpcm.avi"}));
     EXPECT_EQ(RunVistrel(temp, "--bogus x.ini", err), 2);
@@ -117,16 +120,17 @@ TEST(BatchCommandLine, JobsRunInSeparateProcessesWithUniqueNames)
     const fs::path out = temp / "out";
     std::string err;
     EXPECT_EQ(RunVistrel(temp,
-                         "--jobs 2 --images jpg --interval 25 --out '" + out.string() + "' '" + p.good1.string() +
-                             "' '" + p.good3.string() + "' '" + again.string() + "'",
+                         "--jobs 2 --images jpg --interval 25 --out '" + out.string() + "' '" +
+                             p.good1.string() + "' '" + p.good3.string() + "' '" + again.string() + "'",
                          err),
               0)
         << err;
     const std::vector<std::string> files = Files(out);
-    for (const char* name : {"Enc0001_noaudio.avi", "Enc0002_lpcm.avi", "Enc0003_noaudio.avi", "lpcm 0000025.jpg",
-                             "noaudio 0000050.jpg"})
+    for (const char* name : {"Enc0001_noaudio.avi", "Enc0002_lpcm.avi", "Enc0003_noaudio.avi",
+                             "lpcm 0000025.jpg", "noaudio 0000050.jpg"})
         EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
-    for (const std::string& f : {(out / "Enc0001_noaudio.avi").string(), (out / "Enc0003_noaudio.avi").string()})
+    for (const std::string& f :
+         {(out / "Enc0001_noaudio.avi").string(), (out / "Enc0003_noaudio.avi").string()})
         EXPECT_GT(StreamDuration(f, "v"), 2.5) << f;
     EXPECT_NE(err.find("(No.0003)"), std::string::npos) << err;
 
@@ -137,8 +141,10 @@ TEST(BatchCommandLine, JobsRunInSeparateProcessesWithUniqueNames)
     fs::create_directories(temp / "b");
     fs::create_symlink(Fixture("dvd/whole.vob"), temp / "a" / "clip.vob");
     fs::create_symlink(Fixture("noaudio.mpg"), temp / "b" / "clip.mpg");
-    const fs::path longer = WriteProject(temp / "projects", "long.ini", (temp / "a" / "clip.vob").string(), 0);
-    const fs::path brief = WriteProject(temp / "projects", "short.ini", (temp / "b" / "clip.mpg").string(), 0);
+    const fs::path longer =
+        WriteProject(temp / "projects", "long.ini", (temp / "a" / "clip.vob").string(), 0);
+    const fs::path brief =
+        WriteProject(temp / "projects", "short.ini", (temp / "b" / "clip.mpg").string(), 0);
     std::ofstream(brief, std::ios::app) << "[FILTER_SECTION]\nHANISITEI=1\nOWARI_L=100000\n";
     EXPECT_EQ(RunVistrel(temp,
                          "--jobs 2 --images jpg --interval 25 --out '" + (temp / "out4").string() + "' '" +
@@ -151,8 +157,9 @@ TEST(BatchCommandLine, JobsRunInSeparateProcessesWithUniqueNames)
     ASSERT_NE(briefDone, std::string::npos) << err;
     EXPECT_LT(longerDone, briefDone) << err;
 
-    EXPECT_EQ(RunVistrel(temp, "--jobs 3 '" + p.good1.string() + "' '" + p.broken.string() + "' --out '" +
-                                   (temp / "out3").string() + "'",
+    EXPECT_EQ(RunVistrel(temp,
+                         "--jobs 3 '" + p.good1.string() + "' '" + p.broken.string() + "' --out '" +
+                             (temp / "out3").string() + "'",
                          err),
               1)
         << err;

@@ -8,15 +8,18 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 struct PreviewCase {
     int interval;
-    int seekPreviews;   // previews drawn by a one-picture run
-    bool everyNth;      // a play previews pictures n, 2n, ...
+    int seekPreviews; // previews drawn by a one-picture run
+    bool everyNth;    // a play previews pictures n, 2n, ...
 };
 
-class PreviewInterval : public ::testing::TestWithParam<PreviewCase> {};
+class PreviewInterval : public ::testing::TestWithParam<PreviewCase>
+{
+};
 
 TEST_P(PreviewInterval, PreviewsEveryNthPictureOfARun)
 {
@@ -26,11 +29,11 @@ TEST_P(PreviewInterval, PreviewsEveryNthPictureOfARun)
     h.doc->m_nPreviewInterval = c.interval;
     int before = h.host.previewCount;
     h.view->OnMoveToStart();
-    EXPECT_EQ(h.view->m_nFrameCount, 1) << "a run while stopped handles one picture";
+    EXPECT_EQ(h.view->FrameCount(), 1) << "a run while stopped handles one picture";
     EXPECT_EQ(h.host.previewCount - before, c.seekPreviews);
     before = h.host.previewCount;
     h.Play();
-    const int pictures = h.view->m_nFrameCount;
+    const int pictures = h.view->FrameCount();
     ASSERT_GT(pictures, 60);
     EXPECT_EQ(h.host.previewCount - before, pictures / c.interval);
 }
@@ -46,7 +49,9 @@ struct ScriptCase {
     int steps;
 };
 
-class PauseStepStop : public ::testing::TestWithParam<ScriptCase> {};
+class PauseStepStop : public ::testing::TestWithParam<ScriptCase>
+{
+};
 
 TEST_P(PauseStepStop, StepAddsOnePictureAndStopWhilePausedEndsAtOnce)
 {
@@ -60,12 +65,12 @@ TEST_P(PauseStepStop, StepAddsOnePictureAndStopWhilePausedEndsAtOnce)
     std::vector<int> pausedAt;
     h.host.onPump = [&] {
         const int state = h.doc->m_nState;
-        if (state == kStateRunning && !paused && v.m_nFrameCount == c.pauseAt) {
+        if (state == kStateRunning && !paused && v.FrameCount() == c.pauseAt) {
             paused = true;
             v.OnCommand(cmd::kPause);
         } else if (state == kStatePaused) {
-            if (pausedAt.empty() || pausedAt.back() != v.m_nFrameCount)
-                pausedAt.push_back(v.m_nFrameCount);
+            if (pausedAt.empty() || pausedAt.back() != v.FrameCount())
+                pausedAt.push_back(v.FrameCount());
             CCmdUI ui{cmd::kNextFrame};
             v.OnUpdateCommand(ui);
             EXPECT_TRUE(ui.enabled) << "Step is enabled while paused";
@@ -82,7 +87,7 @@ TEST_P(PauseStepStop, StepAddsOnePictureAndStopWhilePausedEndsAtOnce)
     for (int n = 1; n <= c.pauseAt + c.steps; ++n)
         expected.push_back(n);
     EXPECT_EQ(h.ImageNumbers(".jpg"), expected);
-    EXPECT_EQ(v.m_nFrameCount, c.pauseAt + c.steps) << "no picture is handled after Stop";
+    EXPECT_EQ(v.FrameCount(), c.pauseAt + c.steps) << "no picture is handled after Stop";
     std::vector<int> waits;
     for (int n = c.pauseAt; n <= c.pauseAt + c.steps; ++n)
         waits.push_back(n);
@@ -103,7 +108,7 @@ TEST(RangeEnd, TheRunEndsAtTheFirstPictureBeyondTheEndWhichIsOutput)
     ASSERT_EQ(h.Open("noaudio.mpg"), 0);
     CVistrelView& v = *h.view;
     std::map<int, std::uint64_t> positions;
-    h.host.onPump = [&] { positions[v.m_nFrameCount] = v.m_nPos; };
+    h.host.onPump = [&] { positions[v.FrameCount()] = v.Position(); };
     h.Play();
     ASSERT_GT(positions.size(), 40u);
     const std::uint64_t end = positions[20];
@@ -117,9 +122,7 @@ TEST(RangeEnd, TheRunEndsAtTheFirstPictureBeyondTheEndWhichIsOutput)
     ASSERT_LT(last, static_cast<int>(positions.size()));
 
     h.host.onPump = nullptr;
-    v.m_bRange = TRUE;
-    v.m_nRangeStart = 0;
-    v.m_nRangeEnd = end;
+    v.SetRange({true, 0, end});
     h.doc->m_bOutJPG = TRUE;
     h.Play();
     std::vector<int> expected;
@@ -140,7 +143,7 @@ TEST(Slider, PositionZeroWithoutASource)
     h.view->OnSliderMoved(12); // shows the picture there, which moves the slider to its position
     h.view->DrawStatus();
     EXPECT_GE(h.host.sliderPos, 12);
-    EXPECT_EQ(h.host.sliderPos, static_cast<int>(h.view->m_nPos / 2048));
+    EXPECT_EQ(h.host.sliderPos, static_cast<int>(h.view->Position() / 2048));
     h.view->CloseSource();
     EXPECT_EQ(h.host.lastSlider.rangeMax, 0);
     EXPECT_EQ(h.host.sliderPos, 0);
@@ -152,12 +155,14 @@ TEST(Slider, PositionZeroWithoutASource)
 struct ErrorCase {
     const char* name;
     bool batch;
-    bool avi;             // the failure comes from opening the AVI file, before any picture
+    bool avi; // the failure comes from opening the AVI file, before any picture
     const wchar_t* caption;
-    int pictures;         // pictures handled by the last run (the opening run: 1)
+    int pictures; // pictures handled by the last run (the opening run: 1)
 };
 
-class ErrorOnce : public ::testing::TestWithParam<ErrorCase> {};
+class ErrorOnce : public ::testing::TestWithParam<ErrorCase>
+{
+};
 
 TEST_P(ErrorOnce, AnErrorStopsTheRunAndIsReportedOnce)
 {
@@ -169,11 +174,11 @@ TEST_P(ErrorOnce, AnErrorStopsTheRunAndIsReportedOnce)
     h.doc->m_bOutAVI = c.avi;
     h.doc->m_nAviAudio = 0;
     if (c.batch)
-        h.view->m_nBatchNo = 3;
+        h.view->SetFirstBatchNumber(3);
     h.Play();
     EXPECT_EQ(h.doc->m_nState, kStateStopped);
     EXPECT_FALSE(h.doc->IsModified());
-    EXPECT_EQ(h.view->m_nFrameCount, c.pictures) << "the run ends at the picture after the error";
+    EXPECT_EQ(h.view->FrameCount(), c.pictures) << "the run ends at the picture after the error";
     if (c.batch) {
         EXPECT_TRUE(h.host.errorBoxes.empty());
         ASSERT_EQ(h.host.logLines.size(), 4u);

@@ -2,6 +2,8 @@
 // picture is the decoder's picture after the filters (checked against the filter chain run on its own).
 #include "EngineHarness.h"
 
+#include "CommandIds.h"
+
 #include "IOdataE.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +11,14 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 // Pictures in a whole play of the source with no outputs.
 int CountPictures(EngineHarness& h)
 {
     h.Play();
-    return h.view->m_nFrameCount;
+    return h.view->FrameCount();
 }
 
 std::vector<int> Expected(int pictures, int interval, bool fps45)
@@ -37,7 +40,9 @@ struct NumberCase {
     bool bmp, jpg, tif, png;
 };
 
-class ImageNumbers : public ::testing::TestWithParam<NumberCase> {};
+class ImageNumbers : public ::testing::TestWithParam<NumberCase>
+{
+};
 
 TEST_P(ImageNumbers, WritesThePicturesOfTheIntervalUnderTheirNumbers)
 {
@@ -47,7 +52,8 @@ TEST_P(ImageNumbers, WritesThePicturesOfTheIntervalUnderTheirNumbers)
     const int pictures = CountPictures(h);
     ASSERT_GT(pictures, 60);
     h.doc->m_info.m_nPerFile = c.interval;
-    h.view->m_bFps45 = c.fps45;
+    if (c.fps45)
+        h.view->OnCommand(cmd::kFps45);
     h.doc->m_bOutBMP = c.bmp;
     h.doc->m_bOutJPG = c.jpg;
     h.doc->m_bOutTIF = c.tif;
@@ -57,7 +63,8 @@ TEST_P(ImageNumbers, WritesThePicturesOfTheIntervalUnderTheirNumbers)
     EXPECT_TRUE(h.host.errorBoxes.empty());
     EXPECT_TRUE(h.host.messages.empty()) << "images alone end without a message";
     const std::vector<int> expected = Expected(pictures, c.interval, c.fps45);
-    const std::pair<bool, const char*> kinds[] = {{c.bmp, ".bmp"}, {c.jpg, ".jpg"}, {c.tif, ".tif"}, {c.png, ".png"}};
+    const std::pair<bool, const char*> kinds[] = {
+        {c.bmp, ".bmp"}, {c.jpg, ".jpg"}, {c.tif, ".tif"}, {c.png, ".png"}};
     for (const auto& [on, ext] : kinds)
         EXPECT_EQ(h.ImageNumbers(ext), on ? expected : std::vector<int>{}) << ext;
     if (c.jpg && c.interval == 3) {
@@ -65,19 +72,20 @@ TEST_P(ImageNumbers, WritesThePicturesOfTheIntervalUnderTheirNumbers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Play, ImageNumbers,
-                         ::testing::Values(NumberCase{"AllFourEveryPicture", 1, false, true, true, true, true},
-                                           NumberCase{"JpgEveryThird", 3, false, false, true, false, false},
-                                           NumberCase{"PngFourFifths", 1, true, false, false, false, true},
-                                           NumberCase{"BmpEverySeventhFourFifths", 7, true, true, false, false, false},
-                                           NumberCase{"IntervalZeroWritesEvery", 0, false, false, true, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Play, ImageNumbers,
+    ::testing::Values(NumberCase{"AllFourEveryPicture", 1, false, true, true, true, true},
+                      NumberCase{"JpgEveryThird", 3, false, false, true, false, false},
+                      NumberCase{"PngFourFifths", 1, true, false, false, false, true},
+                      NumberCase{"BmpEverySeventhFourFifths", 7, true, true, false, false, false},
+                      NumberCase{"IntervalZeroWritesEvery", 0, false, false, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The filters a case sets on the view and repeats on its own chain.
 struct FilterCase {
     const char* name;
     int gamma, offset, deinterlace;
-    ViewRect clip; // right 0: the whole picture
+    ClipRect clip;           // right 0: the whole picture
     int outWidth, outHeight; // 0: the picture size
 };
 
@@ -92,7 +100,7 @@ struct Reference {
     CIOdataE chain;
     FilterCase c;
     BITMAPINFOHEADER out{};
-    ViewRect clip;
+    ClipRect clip;
     std::vector<std::vector<BYTE>> pictures;
     CPictrix* decoder = nullptr;
 };
@@ -112,7 +120,7 @@ int ReferenceEvent(int type)
     const int outStride = (r.out.biWidth * 3 + 3) & ~3;
     std::vector<BYTE> result(outStride * r.out.biHeight, 0);
     if (r.c.outWidth) {
-        r.chain.SetClipRect(r.clip.left, r.clip.top, r.clip.right, r.clip.bottom);
+        r.chain.SetClipRect(r.clip);
         std::vector<BYTE> resized(outStride * r.out.biHeight + 16, 0);
         r.chain.ApplyResize(bits, resized.data(), &h, &r.out);
         for (int y = 0; y < r.out.biHeight; ++y) // row padding is not part of the picture
@@ -124,7 +132,9 @@ int ReferenceEvent(int type)
     return 0;
 }
 
-class FilteredPictures : public ::testing::TestWithParam<FilterCase> {};
+class FilteredPictures : public ::testing::TestWithParam<FilterCase>
+{
+};
 
 TEST_P(FilteredPictures, EveryBmpEqualsTheDecodedPictureAfterTheFilters)
 {
@@ -133,22 +143,18 @@ TEST_P(FilteredPictures, EveryBmpEqualsTheDecodedPictureAfterTheFilters)
     ASSERT_EQ(h.Open("lpcm.mpg"), 0);
     CVistrelView& v = *h.view;
     v.Filter().SetLumiParam(c.gamma, c.offset);
-    v.m_nDeinterlace = c.deinterlace;
-    if (c.outWidth) {
-        v.m_rcClip = c.clip;
-        v.m_bihOut.biWidth = c.outWidth;
-        v.m_bihOut.biHeight = c.outHeight;
-        v.m_bihOut.biSizeImage = ((c.outWidth * 3 + 3) & ~3) * c.outHeight;
-    }
+    v.OnCommand(cmd::kInterlaceNo + c.deinterlace);
+    if (c.outWidth)
+        v.SetClipAndOutputSize(c.clip, c.outWidth, c.outHeight);
     h.doc->m_bOutBMP = TRUE;
     h.Play();
-    const int pictures = v.m_nFrameCount;
+    const int pictures = v.FrameCount();
     ASSERT_GT(pictures, 90);
 
     Reference ref;
     ref.c = c;
-    ref.out = v.m_bihOut;
-    ref.clip = v.m_rcClip;
+    ref.out = v.OutputHeader();
+    ref.clip = v.Clip();
     ref.decoder = &v.Decoder();
     ref.chain.SetLumiParam(c.gamma, c.offset);
     g_ref = &ref;
@@ -175,10 +181,11 @@ TEST_P(FilteredPictures, EveryBmpEqualsTheDecodedPictureAfterTheFilters)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Play, FilteredPictures,
-                         ::testing::Values(FilterCase{"Unfiltered", 0, 0, 0, {}, 0, 0},
-                                           FilterCase{"LumiAndOddField", 40, -12, 1, {}, 0, 0},
-                                           FilterCase{"DoublingClipResize", -30, 20, 3, {16, 8, 336, 232}, 160, 112}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Play, FilteredPictures,
+    ::testing::Values(FilterCase{"Unfiltered", 0, 0, 0, {}, 0, 0},
+                      FilterCase{"LumiAndOddField", 40, -12, 1, {}, 0, 0},
+                      FilterCase{"DoublingClipResize", -30, 20, 3, {16, 8, 336, 232}, 160, 112}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,7 +9,8 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
 TEST(SaveProject, RefusesWithoutASourceOrWithoutExactlyOneVideoOutput)
 {
@@ -39,14 +40,10 @@ TEST(SaveProject, WritesWhatLoadingRestores)
     h.doc->m_bOutAVI = TRUE;
     v.Avi().GetSetting().m_fccHandler = MakeFourCC('M', 'J', 'P', 'G');
     v.Avi().GetSetting().m_nDataRate = 777;
-    v.m_nDeinterlace = 2;
-    v.m_bFps45 = TRUE;
-    v.m_rcClip = {8, 4, 712, 476};
-    v.m_bihOut.biWidth = 352;
-    v.m_bihOut.biHeight = 240;
-    v.m_bRange = TRUE;
-    v.m_nRangeStart = 4096;
-    v.m_nRangeEnd = 3000000000ULL;
+    v.OnCommand(cmd::kInterlaceNo + 2);
+    v.OnCommand(cmd::kFps45);
+    v.SetClipAndOutputSize({8, 4, 712, 476}, 352, 240);
+    v.SetRange({true, 4096, 3000000000ULL});
     v.Filter().SetLumiParam(12, -7);
     h.doc->m_info.m_nVolume = 80;
     h.host.streamChoice = 1;
@@ -77,15 +74,15 @@ TEST(SaveProject, WritesWhatLoadingRestores)
     EXPECT_EQ(w.Avi().GetSetting().m_fccHandler, MakeFourCC('M', 'J', 'P', 'G'));
     EXPECT_EQ(w.Avi().GetSetting().m_nDataRate, 777);
     EXPECT_EQ(other.doc->m_nAviAudio, 1);
-    EXPECT_EQ(w.m_nDeinterlace, 2);
-    EXPECT_TRUE(w.m_bFps45);
-    EXPECT_EQ(w.m_rcClip, (ViewRect{8, 4, 712, 476}));
-    EXPECT_EQ(w.m_bihOut.biWidth, 352);
-    EXPECT_EQ(w.m_bihOut.biHeight, 240);
-    EXPECT_EQ(w.m_bihOut.biSizeImage, 352u * 3 * 240);
-    EXPECT_TRUE(w.m_bRange);
-    EXPECT_EQ(w.m_nRangeStart, 4096u);
-    EXPECT_EQ(w.m_nRangeEnd, 3000000000ULL);
+    EXPECT_EQ(w.Deinterlace(), 2);
+    EXPECT_TRUE(w.Fps45());
+    EXPECT_EQ(w.Clip(), (ClipRect{8, 4, 712, 476}));
+    EXPECT_EQ(w.OutputHeader().biWidth, 352);
+    EXPECT_EQ(w.OutputHeader().biHeight, 240);
+    EXPECT_EQ(w.OutputHeader().biSizeImage, 352u * 3 * 240);
+    EXPECT_TRUE(w.Range().on);
+    EXPECT_EQ(w.Range().start, 4096u);
+    EXPECT_EQ(w.Range().end, 3000000000ULL);
     EXPECT_EQ(w.Filter().GetGamma(), 12);
     EXPECT_EQ(w.Filter().GetOffset(), -7);
     EXPECT_EQ(other.doc->m_info.m_nVolume, 80);
@@ -95,7 +92,8 @@ TEST(LoadProject, AWizardProjectPlaysTheWholeSourceUnfilteredWithAudio)
 {
     EngineHarness h;
     const fs::path path = h.temp / "wizard.ini";
-    std::ofstream(path) << "[SRC]\nSRC_NAME000=" << Fixture("lpcm.mpg") << "\nSRC_NAME002=" << Fixture("noaudio.mpg")
+    std::ofstream(path) << "[SRC]\nSRC_NAME000=" << Fixture("lpcm.mpg")
+                        << "\nSRC_NAME002=" << Fixture("noaudio.mpg")
                         << "\n[DST]\nDST_NAME=" << (h.temp / "0001_lpcm.AVI").string()
                         << "\n[WMV]\nWMV_VER=2\n[AVI]\nAVI_HANDLER=541215044\n";
     h.doc->m_info.m_nVolume = 55;
@@ -103,16 +101,16 @@ TEST(LoadProject, AWizardProjectPlaysTheWholeSourceUnfilteredWithAudio)
     CVistrelView& v = *h.view;
     EXPECT_EQ(v.Decoder().GetFileCount(), 1) << "reading stops at the first missing name";
     EXPECT_TRUE(h.doc->m_bOutAVI);
-    EXPECT_TRUE(v.m_bRange);
-    EXPECT_EQ(v.m_nRangeStart, 0u);
-    EXPECT_EQ(v.m_nRangeEnd, v.Decoder().GetStatus()->streamLength);
-    EXPECT_EQ(v.m_rcClip, (ViewRect{0, 0, 352, 240}));
-    EXPECT_EQ(v.m_bihOut.biWidth, 352);
-    EXPECT_EQ(v.m_bihOut.biHeight, 240);
+    EXPECT_TRUE(v.Range().on);
+    EXPECT_EQ(v.Range().start, 0u);
+    EXPECT_EQ(v.Range().end, v.Decoder().GetStatus()->streamLength);
+    EXPECT_EQ(v.Clip(), (ClipRect{0, 0, 352, 240}));
+    EXPECT_EQ(v.OutputHeader().biWidth, 352);
+    EXPECT_EQ(v.OutputHeader().biHeight, 240);
     EXPECT_EQ(h.doc->m_info.m_nVolume, 100);
     EXPECT_EQ(v.Decoder().GetAudioTrack(), 0);
     EXPECT_EQ(h.doc->m_nAviAudio, 1);
-    EXPECT_FALSE(v.m_bFps45);
+    EXPECT_FALSE(v.Fps45());
 }
 
 TEST(LoadProject, AProjectWhoseSourceCannotOpenFailsWithMinusFive)

@@ -1,9 +1,12 @@
 // The source routines: split-VOB continuation, file lists, a missing path, streams without video.
 #include "EngineHarness.h"
 
+#include "CommandIds.h"
+
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Names in a temporary folder, each a link to a fixture VOB.
 struct SplitCase {
@@ -13,7 +16,9 @@ struct SplitCase {
     int files; // files the decoder lists
 };
 
-class SplitVob : public ::testing::TestWithParam<SplitCase> {};
+class SplitVob : public ::testing::TestWithParam<SplitCase>
+{
+};
 
 TEST_P(SplitVob, ContinuesOverNumberedNeighbours)
 {
@@ -29,8 +34,8 @@ TEST_P(SplitVob, ContinuesOverNumberedNeighbours)
     EXPECT_EQ(h.doc->m_strSource, (dir / c.open).wstring());
     EXPECT_EQ(h.view->Decoder().GetFileName(0), (dir / c.open).wstring());
     EXPECT_EQ(h.doc->m_nState, kStateStopped);
-    EXPECT_EQ(h.view->m_bihOut.biWidth, 720);
-    EXPECT_EQ(h.view->m_nRangeEnd, h.view->Decoder().GetStatus()->streamLength);
+    EXPECT_EQ(h.view->OutputHeader().biWidth, 720);
+    EXPECT_EQ(h.view->Range().end, h.view->Decoder().GetStatus()->streamLength);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,10 +60,12 @@ TEST(OpenSource, AMissingPathLeavesTheOpenSourceAsItWas)
     EXPECT_EQ(h.view->Decoder().GetFileCount(), 1);
     EXPECT_EQ(h.view->Decoder().GetStatus()->streamLength, length);
     h.view->OnMoveToStart();
-    EXPECT_EQ(h.view->m_nFrameCount, 1) << "the source still decodes";
+    EXPECT_EQ(h.view->FrameCount(), 1) << "the source still decodes";
 }
 
-class NoVideo : public ::testing::TestWithParam<const char*> {};
+class NoVideo : public ::testing::TestWithParam<const char*>
+{
+};
 
 TEST_P(NoVideo, IsClosedAgainAtOnce)
 {
@@ -67,7 +74,7 @@ TEST_P(NoVideo, IsClosedAgainAtOnce)
     EXPECT_EQ(h.Open(GetParam()), 1);
     EXPECT_FALSE(h.doc->IsSourceOpen());
     EXPECT_EQ(h.view->Decoder().GetFileCount(), 0);
-    EXPECT_EQ(h.view->m_nPos, CVistrelView::kNoPosition);
+    EXPECT_EQ(h.view->Position(), CVistrelView::kNoPosition);
     EXPECT_EQ(h.host.title, L"Vistrel");
     EXPECT_EQ(h.host.lastSlider.rangeMax, 0);
 }
@@ -98,10 +105,10 @@ TEST(CloseSource, ALargerPictureAfterASmallerOneIsFilteredWithinItsBuffers)
     EngineHarness h;
     ASSERT_EQ(h.Open("noaudio.mpg"), 0);
     h.view->Filter().SetLumiParam(50, 10);
-    h.view->m_nDeinterlace = 3;
+    h.view->OnCommand(cmd::kInterlaceNo + 3);
     ASSERT_EQ(h.Open("dvd/whole.vob"), 0);
-    EXPECT_EQ(h.view->m_bufLumi.GetCount(), 480 * 720 * 3);
-    EXPECT_EQ(h.view->m_bufInterlace.GetCount(), 480 * 720 * 3);
+    EXPECT_EQ(h.view->LumiBuffer().GetCount(), 480 * 720 * 3);
+    EXPECT_EQ(h.view->InterlaceBuffer().GetCount(), 480 * 720 * 3);
 }
 
 } // namespace

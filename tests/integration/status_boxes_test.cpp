@@ -6,7 +6,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 struct StateCase {
     const char* name;
@@ -16,7 +17,9 @@ struct StateCase {
     const wchar_t* text;
 };
 
-class StateBox : public ::testing::TestWithParam<StateCase> {};
+class StateBox : public ::testing::TestWithParam<StateCase>
+{
+};
 
 TEST_P(StateBox, ColourAndTextFollowTheState)
 {
@@ -42,17 +45,18 @@ TEST_P(StateBox, ColourAndTextFollowTheState)
 
 INSTANTIATE_TEST_SUITE_P(
     Status, StateBox,
-    ::testing::Values(StateCase{"Paused", kStatePaused, true, false, false, false, 255, 0, 255, L"[Pause]"},
-                      StateCase{"PausedJa", kStatePaused, false, false, false, true, 255, 0, 255, L"【一時停止中】"},
-                      StateCase{"StepShowsPause", kStateStepOne, true, false, false, false, 255, 0, 255, L"[Pause]"},
-                      StateCase{"Stopped", kStateStopped, true, false, false, false, 0, 255, 255, L"[Stop]"},
-                      StateCase{"StoppedJa", kStateStopped, false, false, false, true, 0, 255, 255, L"【停止中】"},
-                      StateCase{"PlayNoOutput", kStateRunning, false, false, false, false, 255, 255, 0, L"[Play]"},
-                      StateCase{"PlayJa", kStateRunning, false, false, false, true, 255, 255, 0, L"【再生中】"},
-                      StateCase{"Make", kStateRunning, true, false, false, false, 255, 0, 0, L"[Make]"},
-                      StateCase{"Extracting", kStateRunning, false, true, false, true, 255, 0, 0, L"【作成中】"},
-                      StateCase{"FirstPass", kStateRunning, true, false, true, false, 255, 0, 0, L"[1Pass]"},
-                      StateCase{"FirstPassJa", kStateRunning, true, false, true, true, 255, 0, 0, L"【1パス目】"}),
+    ::testing::Values(
+        StateCase{"Paused", kStatePaused, true, false, false, false, 255, 0, 255, L"[Pause]"},
+        StateCase{"PausedJa", kStatePaused, false, false, false, true, 255, 0, 255, L"【一時停止中】"},
+        StateCase{"StepShowsPause", kStateStepOne, true, false, false, false, 255, 0, 255, L"[Pause]"},
+        StateCase{"Stopped", kStateStopped, true, false, false, false, 0, 255, 255, L"[Stop]"},
+        StateCase{"StoppedJa", kStateStopped, false, false, false, true, 0, 255, 255, L"【停止中】"},
+        StateCase{"PlayNoOutput", kStateRunning, false, false, false, false, 255, 255, 0, L"[Play]"},
+        StateCase{"PlayJa", kStateRunning, false, false, false, true, 255, 255, 0, L"【再生中】"},
+        StateCase{"Make", kStateRunning, true, false, false, false, 255, 0, 0, L"[Make]"},
+        StateCase{"Extracting", kStateRunning, false, true, false, true, 255, 0, 0, L"【作成中】"},
+        StateCase{"FirstPass", kStateRunning, true, false, true, false, 255, 0, 0, L"[1Pass]"},
+        StateCase{"FirstPassJa", kStateRunning, true, false, true, true, 255, 0, 0, L"【1パス目】"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RangeCase {
@@ -64,7 +68,9 @@ struct RangeCase {
     const wchar_t* text;
 };
 
-class RangeBox : public ::testing::TestWithParam<RangeCase> {};
+class RangeBox : public ::testing::TestWithParam<RangeCase>
+{
+};
 
 TEST_P(RangeBox, TextAndColourOfTheRangeBox)
 {
@@ -96,8 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 61 s for a quarter of the range: three quarters remain, 183 s.
         RangeCase{"QuarterDone", kStateRunning, false, 2500, 1500, 5500, 61999, L"42 (00:01:01/00:03:03)"},
         RangeCase{"QuarterDoneJa", kStateRunning, true, 2500, 1500, 5500, 61999, L"42 (00:01:01／00:03:03)"},
-        RangeCase{"AtStartNoEstimate", kStatePaused, false, 1500, 1500, 5500, 3000, L"42 (00:00:03/00:00:00)"},
-        RangeCase{"PastEndNoEstimate", kStateRunning, false, 6000, 1500, 5500, 3000, L"42 (00:00:03/00:00:00)"},
+        RangeCase{"AtStartNoEstimate", kStatePaused, false, 1500, 1500, 5500, 3000,
+                  L"42 (00:00:03/00:00:00)"},
+        RangeCase{"PastEndNoEstimate", kStateRunning, false, 6000, 1500, 5500, 3000,
+                  L"42 (00:00:03/00:00:00)"},
         RangeCase{"HoursCarry", kStateRunning, false, 2, 1, 3, 3723000, L"42 (01:02:03/01:02:03)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -118,7 +126,7 @@ TEST(PlacePreview, ClippedAreaStretchedToOutputTimesZoomFromTheBottomRow)
     BITMAPINFOHEADER out{};
     out.biWidth = 320;
     out.biHeight = 240;
-    const PreviewPlacement p = PlacePreview(picture, out, ViewRect{8, 10, 712, 470}, 1.5);
+    const PreviewPlacement p = PlacePreview(picture, out, ClipRect{8, 10, 712, 470}, 1.5);
     EXPECT_EQ(p.dest, (ViewRect{10, 25, 490, 385}));
     EXPECT_EQ(p.srcX, 8);
     EXPECT_EQ(p.srcY, 10);

@@ -153,7 +153,7 @@ class DialogOverView : public PlandeckBatch
     void SetUp() override
     {
         PlandeckBatch::SetUp();
-        h.view->m_nBatchNo = 1;
+        h.view->SetFirstBatchNumber(1);
     }
     void Run(CBatDlg& dialog, const std::vector<fs::path>& projects)
     {
@@ -206,7 +206,7 @@ TEST_F(DialogOverView, StopDuringAProjectEndsTheBatchAfterItWhateverTheAnswer)
         SCOPED_TRACE(confirm ? "Yes" : "No");
         for (const std::string& name : h.OutputFiles())
             fs::remove(h.out / name);
-        h.view->m_nBatchNo = 1;
+        h.view->SetFirstBatchNumber(1);
         h.host.questions.clear();
         h.host.answerYes = confirm;
         CBatDlg dialog(nullptr, target, power, chooser);

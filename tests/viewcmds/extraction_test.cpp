@@ -15,7 +15,8 @@
 #include <iterator>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 std::vector<char> ReadAll(const fs::path& path)
 {
@@ -26,8 +27,8 @@ std::vector<char> ReadAll(const fs::path& path)
 // ffmpeg's stream index of the decoder's track (the audio streams in stream-id order).
 int FfmpegIndexOfTrack(const std::string& source, int track)
 {
-    std::istringstream lines(
-        RunCapture("ffprobe -v error -select_streams a -show_entries stream=index,id -of csv=p=0 '" + source + "'"));
+    std::istringstream lines(RunCapture(
+        "ffprobe -v error -select_streams a -show_entries stream=index,id -of csv=p=0 '" + source + "'"));
     std::vector<std::pair<long, int>> streams;
     std::string line;
     while (std::getline(lines, line)) {
@@ -42,8 +43,8 @@ int FfmpegIndexOfTrack(const std::string& source, int track)
 
 std::string Probe(const fs::path& path, const std::string& entries)
 {
-    return RunCapture("ffprobe -v error -select_streams a:0 -show_entries stream=" + entries + " -of csv=p=0 '" +
-                      path.string() + "'");
+    return RunCapture("ffprobe -v error -select_streams a:0 -show_entries stream=" + entries +
+                      " -of csv=p=0 '" + path.string() + "'");
 }
 
 // Counts the passes of an extraction: a pass starts where the position falls back.
@@ -51,9 +52,9 @@ struct PassCounter {
     explicit PassCounter(EngineHarness& h) : h(h)
     {
         h.host.onPump = [this] {
-            if (this->h.view->m_nPos + 2048 * 16 < last)
+            if (this->h.view->Position() + 2048 * 16 < last)
                 ++restarts;
-            last = this->h.view->m_nPos;
+            last = this->h.view->Position();
         };
     }
     ~PassCounter() { h.host.onPump = nullptr; }
@@ -64,7 +65,8 @@ struct PassCounter {
 
 void ExpectCleanEnd(EngineHarness& h)
 {
-    EXPECT_TRUE(h.host.errorBoxes.empty()) << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
+    EXPECT_TRUE(h.host.errorBoxes.empty())
+        << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
     EXPECT_TRUE(h.host.messages.empty());
     EXPECT_EQ(h.doc->m_nState, kStateStopped);
     EXPECT_FALSE(h.doc->m_bExtracting);
@@ -125,13 +127,14 @@ TEST(Extraction, UnconvertedTracksAreByteForByteTheStoredStreams)
         const int index = FfmpegIndexOfTrack(source, c.track);
         ASSERT_GE(index, 0);
         const fs::path reference = h.temp / (std::string("reference") + c.extension);
-        RunCapture("ffmpeg -v error -nostdin -y -i '" + source + "' -map 0:" + std::to_string(index) + " -c copy -f " +
-                   c.format + " '" + reference.string() + "'");
+        RunCapture("ffmpeg -v error -nostdin -y -i '" + source + "' -map 0:" + std::to_string(index) +
+                   " -c copy -f " + c.format + " '" + reference.string() + "'");
         const std::vector<char> ours = ReadAll(extracted);
         ASSERT_FALSE(ours.empty());
-        EXPECT_TRUE(ours == ReadAll(reference)) << "track " << c.track << ": " << ours.size() << " bytes against "
-                                                << fs::file_size(reference);
-        EXPECT_EQ(Probe(extracted, "codec_name"), std::string(c.format == std::string("ac3") ? "ac3" : "mp2") + "\n");
+        EXPECT_TRUE(ours == ReadAll(reference))
+            << "track " << c.track << ": " << ours.size() << " bytes against " << fs::file_size(reference);
+        EXPECT_EQ(Probe(extracted, "codec_name"),
+                  std::string(c.format == std::string("ac3") ? "ac3" : "mp2") + "\n");
     }
 }
 
@@ -147,8 +150,9 @@ TEST(Extraction, WithoutTheRangeTheTrackIsTakenFromThePictureShown)
     ExpectCleanEnd(h);
     const std::string source = Fixture("dvd/whole.vob");
     const fs::path reference = h.temp / "reference.ac3";
-    RunCapture("ffmpeg -v error -nostdin -y -i '" + source + "' -map 0:" +
-               std::to_string(FfmpegIndexOfTrack(source, 0)) + " -c copy -f ac3 '" + reference.string() + "'");
+    RunCapture("ffmpeg -v error -nostdin -y -i '" + source +
+               "' -map 0:" + std::to_string(FfmpegIndexOfTrack(source, 0)) + " -c copy -f ac3 '" +
+               reference.string() + "'");
     const std::vector<char> ours = ReadAll(h.out / "whole.ac3");
     const std::vector<char> whole = ReadAll(reference);
     ASSERT_FALSE(ours.empty());

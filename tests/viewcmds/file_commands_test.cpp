@@ -15,14 +15,16 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The error box names the number and carries its text.
 bool Reports(const CHeadlessHost::Message& box, int number)
 {
     wchar_t head[32];
     std::swprintf(head, 32, L"Error.No.%04d", number);
-    return box.text.rfind(head, 0) == 0 && box.text.find(GetErrorText(number).toStdWString()) != std::wstring::npos;
+    return box.text.rfind(head, 0) == 0 &&
+           box.text.find(GetErrorText(number).toStdWString()) != std::wstring::npos;
 }
 
 TEST(OpenCommand, OffersTheSourceFilterAndOpensTheChosenFile)
@@ -132,9 +134,7 @@ TEST(Drops, DraggingTheSamePathTextBackAndForthOpensItOnce)
 // The current picture clipped to (8, 8, 344, 232) and resized to 160 x 120.
 void ClipAndResize(EngineHarness& h)
 {
-    h.view->m_rcClip = {8, 8, 344, 232};
-    h.view->m_bihOut.biWidth = 160;
-    h.view->m_bihOut.biHeight = 120;
+    h.view->SetClipAndOutputSize({8, 8, 344, 232}, 160, 120);
 }
 
 TEST(Copy, PutsThePictureClippedAndResizedToTheOutputSizeAsAPackedDib)
@@ -188,7 +188,8 @@ TEST(SaveImage, WritesTheChosenTypeAndRemembersItsIndex)
     EXPECT_EQ(asked[0].fileName, h.out.wstring() + L"/lpcm");
     EXPECT_EQ(asked[0].filter,
               L"JPG (*.JPG)|*.JPG; *.JPEG|BMP (*.BMP)|*.BMP|TIF (*.TIF)|*.TIF; *.TIFF|PNG (*.PNG)|*.PNG|");
-    EXPECT_EQ(RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" +
+    EXPECT_EQ(RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height "
+                         "-of csv=p=0 '" +
                          (h.out / "still.png").string() + "'"),
               "png,160,120\n");
     EXPECT_EQ(GetProfileInt("data", "Index", 0), 4);
@@ -257,8 +258,8 @@ TEST(SaveProject, WithBothAviAndWmvOnOnlyAsksForOneOfThem)
     h.host.acceptAviSettings = false;
     h.view->OnCommand(cmd::kSaveProject);
     ASSERT_EQ(h.host.messages.size(), 1u);
-    EXPECT_EQ(h.host.messages[0].text,
-              L"Please put the check either of [Output Setting]-[Output AVI , when playing] or [Output WMV, when playing]");
+    EXPECT_EQ(h.host.messages[0].text, L"Please put the check either of [Output Setting]-[Output AVI , when "
+                                       L"playing] or [Output WMV, when playing]");
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(h.OutputFiles().empty());
 }

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 bool Ticked(CVistrelView& view, int id)
 {
@@ -38,7 +39,8 @@ TEST(InfoWindow, ShowsTheStreamAndItsTracksAndUnticksWhenItClosesItself)
     EXPECT_EQ(info.texts[5], h.view->Decoder().GetAspectText());
     ASSERT_EQ(info.tracks.size(), 8u);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(info.tracks[i], L"No." + std::to_wstring(i + 1) + L" : " + h.view->Decoder().GetTrackText(i));
+        EXPECT_EQ(info.tracks[i],
+                  L"No." + std::to_wstring(i + 1) + L" : " + h.view->Decoder().GetTrackText(i));
     EXPECT_EQ(info.selectedTrack, 0);
     EXPECT_TRUE(info.trackEnabled);
     EXPECT_EQ(h.doc->m_arrFileInfo[1], L"720 pixl");
@@ -98,7 +100,7 @@ TEST(UnfilteredWindow, OpenedWhilePausedShowsTheDecodedPictureAtItsOwnSize)
             ASSERT_TRUE(h.host.unfilteredOpen);
             EXPECT_TRUE(Ticked(*h.view, cmd::kFormerPicture));
             EXPECT_EQ(h.host.unfilteredBits, h.view->Decoder().GetFrameBits());
-            EXPECT_NE(h.host.unfilteredBits, h.view->m_pBits);
+            EXPECT_NE(h.host.unfilteredBits, h.view->PreviewBits());
             EXPECT_EQ(h.host.unfilteredPicture.biWidth, 720);
             EXPECT_EQ(h.host.unfilteredPicture.biHeight, 480);
             h.view->OnPause();

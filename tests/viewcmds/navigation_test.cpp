@@ -11,7 +11,8 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace
+{
 
 bool Enabled(CVistrelView& view, int id)
 {
@@ -33,15 +34,15 @@ TEST(IFrames, NextAndFrontMoveBetweenIFrames)
 {
     EngineHarness h;
     ASSERT_EQ(h.Open("dvd/whole.vob"), 0);
-    const std::uint64_t start = h.view->m_nPos;
+    const std::uint64_t start = h.view->Position();
     h.view->OnCommand(cmd::kNextIFrame);
-    const std::uint64_t first = h.view->m_nPos;
+    const std::uint64_t first = h.view->Position();
     h.view->OnCommand(cmd::kNextIFrame);
-    const std::uint64_t second = h.view->m_nPos;
+    const std::uint64_t second = h.view->Position();
     EXPECT_LT(start, first);
     EXPECT_LT(first, second);
     h.view->OnCommand(cmd::kFrontIFrame);
-    EXPECT_EQ(h.view->m_nPos, first);
+    EXPECT_EQ(h.view->Position(), first);
     EXPECT_TRUE(h.host.errorBoxes.empty());
     EXPECT_EQ(h.doc->m_nState, kStateStopped);
 }
@@ -51,9 +52,9 @@ TEST(IFrames, PressingRightTwiceWhileAJumpDecodesMovesByOneIFrame)
     EngineHarness h;
     ASSERT_EQ(h.Open("dvd/whole.vob"), 0);
     h.view->OnCommand(cmd::kNextIFrame);
-    const std::uint64_t one = h.view->m_nPos;
+    const std::uint64_t one = h.view->Position();
     h.view->OnCommand(cmd::kNextIFrame);
-    const std::uint64_t two = h.view->m_nPos;
+    const std::uint64_t two = h.view->Position();
     ASSERT_LT(one, two);
 
     h.view->OnCommand(cmd::kMoveToStart);
@@ -67,9 +68,9 @@ TEST(IFrames, PressingRightTwiceWhileAJumpDecodesMovesByOneIFrame)
     h.view->OnCommand(cmd::kNextIFrame);
     h.host.onPump = nullptr;
     EXPECT_GE(presses, 1);
-    EXPECT_EQ(h.view->m_nPos, one) << "the presses during the jump are dropped";
+    EXPECT_EQ(h.view->Position(), one) << "the presses during the jump are dropped";
     h.view->OnCommand(cmd::kNextIFrame);
-    EXPECT_EQ(h.view->m_nPos, two) << "the guard is free again";
+    EXPECT_EQ(h.view->Position(), two) << "the guard is free again";
 }
 
 TEST(Slider, ShowsThePictureAtTheThumbOnlyWhileStopped)
@@ -80,10 +81,10 @@ TEST(Slider, ShowsThePictureAtTheThumbOnlyWhileStopped)
     const int middle = static_cast<int>(length / 2048 / 2);
     const int previews = h.host.previewCount;
     h.view->OnSliderMoved(middle);
-    EXPECT_GE(h.view->m_nPos, static_cast<std::uint64_t>(middle) * 2048);
-    EXPECT_LT(h.view->m_nPos, length);
+    EXPECT_GE(h.view->Position(), static_cast<std::uint64_t>(middle) * 2048);
+    EXPECT_LT(h.view->Position(), length);
     EXPECT_EQ(h.host.previewCount, previews + 1);
-    const std::uint64_t shown = h.view->m_nPos;
+    const std::uint64_t shown = h.view->Position();
 
     // While a run is paused the thumb goes back to the picture's position and nothing moves.
     int pumps = 0;
@@ -92,11 +93,11 @@ TEST(Slider, ShowsThePictureAtTheThumbOnlyWhileStopped)
             h.view->OnPause();
             return;
         }
-        const std::uint64_t before = h.view->m_nPos;
-        const int count = h.view->m_nFrameCount;
+        const std::uint64_t before = h.view->Position();
+        const int count = h.view->FrameCount();
         h.view->OnSliderMoved(1);
-        EXPECT_EQ(h.view->m_nPos, before);
-        EXPECT_EQ(h.view->m_nFrameCount, count);
+        EXPECT_EQ(h.view->Position(), before);
+        EXPECT_EQ(h.view->FrameCount(), count);
         EXPECT_EQ(h.host.sliderPos, static_cast<int>(before / 2048));
         h.view->OnStop();
     };
@@ -104,7 +105,7 @@ TEST(Slider, ShowsThePictureAtTheThumbOnlyWhileStopped)
     h.host.onPump = nullptr;
     EXPECT_EQ(pumps, 2);
     h.view->OnSliderMoved(middle);
-    EXPECT_EQ(h.view->m_nPos, shown);
+    EXPECT_EQ(h.view->Position(), shown);
 }
 
 TEST(Range, SwitchingOnWithTheStartAfterTheEndResetsItToTheWholeStream)
@@ -112,24 +113,22 @@ TEST(Range, SwitchingOnWithTheStartAfterTheEndResetsItToTheWholeStream)
     EngineHarness h;
     ASSERT_EQ(h.Open("lpcm.mpg"), 0);
     const std::uint64_t length = h.view->Decoder().GetStatus()->streamLength;
-    h.view->m_nRangeStart = 40960;
-    h.view->m_nRangeEnd = 2048;
+    h.view->SetRange({false, 40960, 2048});
     h.view->OnCommand(cmd::kRangeOn);
-    EXPECT_TRUE(h.view->m_bRange);
+    EXPECT_TRUE(h.view->Range().on);
     EXPECT_TRUE(Ticked(*h.view, cmd::kRangeOn));
-    EXPECT_EQ(h.view->m_nRangeStart, 0u);
-    EXPECT_EQ(h.view->m_nRangeEnd, length);
+    EXPECT_EQ(h.view->Range().start, 0u);
+    EXPECT_EQ(h.view->Range().end, length);
     EXPECT_EQ(h.host.lastSlider.selEnd, static_cast<int>(length / 2048));
 
     h.view->OnCommand(cmd::kRangeOn);
-    EXPECT_FALSE(h.view->m_bRange);
+    EXPECT_FALSE(h.view->Range().on);
     EXPECT_EQ(h.host.lastSlider.selEnd, 0) << "no selection while the range is off";
     // A consistent range is kept when switched on again.
-    h.view->m_nRangeStart = 2048;
-    h.view->m_nRangeEnd = 40960;
+    h.view->SetRange({false, 2048, 40960});
     h.view->OnCommand(cmd::kRangeOn);
-    EXPECT_EQ(h.view->m_nRangeStart, 2048u);
-    EXPECT_EQ(h.view->m_nRangeEnd, 40960u);
+    EXPECT_EQ(h.view->Range().start, 2048u);
+    EXPECT_EQ(h.view->Range().end, 40960u);
 }
 
 TEST(Range, StartAndEndFramesFollowThePictureShown)
@@ -139,32 +138,32 @@ TEST(Range, StartAndEndFramesFollowThePictureShown)
     h.view->OnCommand(cmd::kRangeOn);
     h.view->OnCommand(cmd::kNextIFrame);
     h.view->OnCommand(cmd::kNextIFrame);
-    const std::uint64_t end = h.view->m_nPos;
+    const std::uint64_t end = h.view->Position();
     ASSERT_TRUE(Enabled(*h.view, cmd::kRangeSetEnd));
     h.view->OnCommand(cmd::kRangeSetEnd);
-    EXPECT_EQ(h.view->m_nRangeEnd, end);
+    EXPECT_EQ(h.view->Range().end, end);
     EXPECT_FALSE(Enabled(*h.view, cmd::kRangeSetStart)) << "at the range end";
 
     h.view->OnCommand(cmd::kFrontIFrame);
-    const std::uint64_t start = h.view->m_nPos;
+    const std::uint64_t start = h.view->Position();
     ASSERT_TRUE(Enabled(*h.view, cmd::kRangeSetStart));
     h.view->OnCommand(cmd::kRangeSetStart);
-    EXPECT_EQ(h.view->m_nRangeStart, start);
+    EXPECT_EQ(h.view->Range().start, start);
     EXPECT_FALSE(Enabled(*h.view, cmd::kRangeSetEnd)) << "at the range start";
     EXPECT_EQ(h.host.lastSlider.selStart, static_cast<int>(start / 2048));
     EXPECT_EQ(h.host.lastSlider.selEnd, static_cast<int>(end / 2048));
 
     h.view->OnCommand(cmd::kRangeToEnd);
-    EXPECT_EQ(h.view->m_nPos, end);
+    EXPECT_EQ(h.view->Position(), end);
     h.view->OnCommand(cmd::kNextIFrame);
-    EXPECT_GT(h.view->m_nPos, end);
+    EXPECT_GT(h.view->Position(), end);
     EXPECT_FALSE(Enabled(*h.view, cmd::kRangeSetStart)) << "beyond the range end";
     h.view->OnCommand(cmd::kRangeToStart);
-    EXPECT_EQ(h.view->m_nPos, start);
+    EXPECT_EQ(h.view->Position(), start);
 
     h.view->OnCommand(cmd::kRangeWhole);
-    EXPECT_EQ(h.view->m_nRangeStart, 0u);
-    EXPECT_EQ(h.view->m_nRangeEnd, h.view->Decoder().GetStatus()->streamLength);
+    EXPECT_EQ(h.view->Range().start, 0u);
+    EXPECT_EQ(h.view->Range().end, h.view->Decoder().GetStatus()->streamLength);
     EXPECT_TRUE(h.host.errorBoxes.empty());
 }
 
@@ -174,17 +173,17 @@ TEST(Zoom, WheelMenuAndKeysHaveNoLimit)
     ASSERT_EQ(h.Open("lpcm.mpg"), 0);
     for (int i = 0; i < 3; ++i)
         h.view->OnMouseWheel(120);
-    EXPECT_EQ(h.view->m_dZoom, 8.0);
+    EXPECT_EQ(h.view->Zoom(), 8.0);
     for (int id = cmd::kZoomFirst; id <= cmd::kZoomLast; ++id)
         EXPECT_FALSE(Ticked(*h.view, id)) << id;
     h.view->OnMouseWheel(0);
-    EXPECT_EQ(h.view->m_dZoom, 4.0);
+    EXPECT_EQ(h.view->Zoom(), 4.0);
     EXPECT_TRUE(Ticked(*h.view, 32776));
 
     h.view->OnCommand(32771);
-    EXPECT_EQ(h.view->m_dZoom, 0.25);
+    EXPECT_EQ(h.view->Zoom(), 0.25);
     h.view->OnCommand(cmd::kZoomOut);
-    EXPECT_EQ(h.view->m_dZoom, 0.125);
+    EXPECT_EQ(h.view->Zoom(), 0.125);
     h.view->OnCommand(cmd::kZoomIn);
     h.view->OnCommand(cmd::kZoomIn);
     EXPECT_TRUE(Ticked(*h.view, 32772));
@@ -212,17 +211,17 @@ TEST(Filters, DeinterlacingAndLuminanceRefilterAndRedrawTheCurrentPicture)
     ASSERT_EQ(h.Open("dvd/whole.vob"), 0);
     const BITMAPINFOHEADER picture = h.view->Decoder().GetFrameHeader();
     const std::size_t bytes = static_cast<std::size_t>((picture.biWidth * 3 + 3) & ~3) * picture.biHeight;
-    const std::vector<BYTE> plain(h.view->m_pBits, h.view->m_pBits + bytes);
+    const std::vector<BYTE> plain(h.view->PreviewBits(), h.view->PreviewBits() + bytes);
 
     int previews = h.host.previewCount;
     h.view->OnCommand(cmd::kInterlaceDouble);
-    EXPECT_EQ(h.view->m_nDeinterlace, 3);
+    EXPECT_EQ(h.view->Deinterlace(), 3);
     EXPECT_TRUE(Ticked(*h.view, cmd::kInterlaceDouble));
     EXPECT_EQ(h.host.previewCount, previews + 1);
-    EXPECT_NE(std::memcmp(h.view->m_pBits, plain.data(), bytes), 0);
+    EXPECT_NE(std::memcmp(h.view->PreviewBits(), plain.data(), bytes), 0);
     h.view->OnCommand(cmd::kInterlaceNo);
-    EXPECT_EQ(h.view->m_nDeinterlace, 0);
-    EXPECT_EQ(std::memcmp(h.view->m_pBits, plain.data(), bytes), 0);
+    EXPECT_EQ(h.view->Deinterlace(), 0);
+    EXPECT_EQ(std::memcmp(h.view->PreviewBits(), plain.data(), bytes), 0);
 
     // The dialog moves the gamma slider to 128 with the offset unchanged.
     h.host.luminance = [](const std::function<void(int, int)>& setLumi) { setLumi(128, 0); };
@@ -232,13 +231,13 @@ TEST(Filters, DeinterlacingAndLuminanceRefilterAndRedrawTheCurrentPicture)
     EXPECT_EQ(h.view->Filter().GetGamma(), 128);
     EXPECT_EQ(h.view->Filter().GetOffset(), 0);
     EXPECT_EQ(h.host.previewCount, previews + 1);
-    EXPECT_NE(std::memcmp(h.view->m_pBits, plain.data(), bytes), 0);
+    EXPECT_NE(std::memcmp(h.view->PreviewBits(), plain.data(), bytes), 0);
 
     h.view->OnCommand(cmd::kFps45);
-    EXPECT_TRUE(h.view->m_bFps45);
+    EXPECT_TRUE(h.view->Fps45());
     EXPECT_TRUE(Ticked(*h.view, cmd::kFps45));
     h.view->OnCommand(cmd::kFps45);
-    EXPECT_FALSE(h.view->m_bFps45);
+    EXPECT_FALSE(h.view->Fps45());
 }
 
 TEST(ClipResize, TickedExactlyWhenTheOutputDiffersAndClosedByARunWithOutputs)
@@ -248,8 +247,8 @@ TEST(ClipResize, TickedExactlyWhenTheOutputDiffersAndClosedByARunWithOutputs)
     h.view->OnCommand(cmd::kClipResize);
     ASSERT_TRUE(h.host.resizeOpen);
     EXPECT_TRUE(h.view->IsResizeOpen());
-    ASSERT_EQ(h.host.resizeOut, &h.view->m_bihOut);
-    ASSERT_EQ(h.host.resizeClip, &h.view->m_rcClip);
+    ASSERT_EQ(h.host.resizeOut, &h.view->OutputHeader());
+    ASSERT_EQ(h.host.resizeClip, &h.view->Clip());
     EXPECT_FALSE(Ticked(*h.view, cmd::kClipResize));
 
     // The dialog edits in place and reports.
@@ -259,7 +258,7 @@ TEST(ClipResize, TickedExactlyWhenTheOutputDiffersAndClosedByARunWithOutputs)
     const int repaints = h.host.invalidateCount;
     h.view->OnCommand(cmd::kResizeChanged);
     EXPECT_TRUE(Ticked(*h.view, cmd::kClipResize));
-    EXPECT_EQ(h.view->m_bihOut.biSizeImage, 1008u * 224u);
+    EXPECT_EQ(h.view->OutputHeader().biSizeImage, 1008u * 224u);
     EXPECT_EQ(h.host.invalidateCount, repaints + 1);
 
     // Back to the whole picture at its own size: not ticked.
@@ -268,7 +267,7 @@ TEST(ClipResize, TickedExactlyWhenTheOutputDiffersAndClosedByARunWithOutputs)
     h.host.resizeOut->biHeight = 240;
     h.view->OnCommand(cmd::kResizeChanged);
     EXPECT_FALSE(Ticked(*h.view, cmd::kClipResize));
-    h.view->m_bihOut.biWidth = 320; // size only
+    h.host.resizeOut->biWidth = 320; // size only, not reported
     EXPECT_TRUE(Ticked(*h.view, cmd::kClipResize));
 
     h.view->OnCommand(cmd::kResizeClosed);

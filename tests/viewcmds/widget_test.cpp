@@ -27,10 +27,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class StubPriority : public IProcessPriority {
-public:
+class StubPriority : public IProcessPriority
+{
+  public:
     PriorityClass Get() const override { return PriorityClass::Normal; }
     void Set(PriorityClass) override {}
 };
@@ -82,9 +84,7 @@ TEST(WidgetCopy, TheClipboardImageEqualsTheSavedPicture)
 {
     WidgetView w;
     ASSERT_EQ(w.view->OpenSource(WFixture("lpcm.mpg")), 0);
-    w.view->m_rcClip = {16, 8, 336, 232};
-    w.view->m_bihOut.biWidth = 200;
-    w.view->m_bihOut.biHeight = 150;
+    w.view->SetClipAndOutputSize({16, 8, 336, 232}, 200, 150);
     QGuiApplication::clipboard()->clear();
     w.frame.ExecuteCommand(cmd::kCopy);
     const QImage copied = QGuiApplication::clipboard()->image();
@@ -112,7 +112,8 @@ TEST(WidgetContextMenu, PopupsByPlaceAndTheChoicePostedToTheMainWindow)
                 shown << (action->menu() ? action->menu()->title() : action->text());
         menu->close();
     });
-    QContextMenuEvent picture(QContextMenuEvent::Mouse, QPoint(100, 100), w.host->mapToGlobal(QPoint(100, 100)));
+    QContextMenuEvent picture(QContextMenuEvent::Mouse, QPoint(100, 100),
+                              w.host->mapToGlobal(QPoint(100, 100)));
     QApplication::sendEvent(w.host, &picture);
     EXPECT_EQ(shown, (QStringList{"Preview magnification", "Interlace release", "Preview", "Play", "Stop",
                                   "Open(&O)...", "Copy(&C)", "Save Image...(&S)", "Exit(&X)"}));
@@ -137,9 +138,9 @@ TEST(WidgetContextMenu, PopupsByPlaceAndTheChoicePostedToTheMainWindow)
     QContextMenuEvent slider(QContextMenuEvent::Mouse, band, w.host->mapToGlobal(band));
     QApplication::sendEvent(w.host, &slider);
     EXPECT_EQ(shown.size(), 6);
-    EXPECT_FALSE(w.view->m_bRange) << "posted, not run inside the menu";
+    EXPECT_FALSE(w.view->Range().on) << "posted, not run inside the menu";
     QApplication::processEvents();
-    EXPECT_TRUE(w.view->m_bRange);
+    EXPECT_TRUE(w.view->Range().on);
 }
 
 TEST(WidgetUnfiltered, TheWindowShowsTheDecodedPictureAndItsCloseBoxReleasesIt)
@@ -185,12 +186,12 @@ TEST(WidgetWheel, EachStepDoublesOrHalvesTheZoom)
     QWheelEvent up(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                    Qt::NoScrollPhase, false);
     QApplication::sendEvent(w.host, &up);
-    EXPECT_EQ(w.view->m_dZoom, 2.0);
-    QWheelEvent down(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
+    EXPECT_EQ(w.view->Zoom(), 2.0);
+    QWheelEvent down(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w.host, &down);
     QApplication::sendEvent(w.host, &down);
-    EXPECT_EQ(w.view->m_dZoom, 0.5);
+    EXPECT_EQ(w.view->Zoom(), 0.5);
 
     // No limit: far beyond any screen the preview still paints.
     ASSERT_EQ(w.view->OpenSource(WFixture("lpcm.mpg")), 0);
@@ -210,10 +211,10 @@ TEST(WidgetKeys, CtrlUpAndDownZoomThroughTheFramesShortcuts)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.frame));
     w.host->setFocus();
     QTest::keyClick(w.host, Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(w.view->m_dZoom, 2.0);
+    EXPECT_EQ(w.view->Zoom(), 2.0);
     QTest::keyClick(w.host, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(w.host, Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(w.view->m_dZoom, 0.5);
+    EXPECT_EQ(w.view->Zoom(), 0.5);
     qputenv("LC_ALL", "C");
 }
 
@@ -243,15 +244,16 @@ TEST(WidgetSlider, APressOnTheGrooveShowsThePictureUnderTheCursor)
     const int x = CSliderSelect::kMargin + (slider->width() - 2 * CSliderSelect::kMargin) * 3 / 4;
     const std::uint64_t length = w.view->Decoder().GetStatus()->streamLength;
     QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(x, slider->height() / 2));
-    EXPECT_GE(w.view->m_nPos, length / 2);
-    EXPECT_LT(w.view->m_nPos, length);
-    EXPECT_EQ(slider->value(), static_cast<int>(w.view->m_nPos / 2048)) << "the thumb follows the picture";
+    EXPECT_GE(w.view->Position(), length / 2);
+    EXPECT_LT(w.view->Position(), length);
+    EXPECT_EQ(slider->value(), static_cast<int>(w.view->Position() / 2048))
+        << "the thumb follows the picture";
 
     // Keys move nothing.
-    const std::uint64_t shown = w.view->m_nPos;
+    const std::uint64_t shown = w.view->Position();
     slider->setFocus();
     QTest::keyClick(slider, Qt::Key_PageUp);
-    EXPECT_EQ(w.view->m_nPos, shown);
+    EXPECT_EQ(w.view->Position(), shown);
 }
 
 } // namespace

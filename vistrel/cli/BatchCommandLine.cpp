@@ -20,7 +20,8 @@
 #include <memory>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 struct BatchOptions {
     int jobs = 1;
@@ -59,8 +60,8 @@ bool Parse(const QStringList& args, BatchOptions& o)
         } else if (a == QLatin1String("--images") && hasValue) {
             o.images = args[++i].toLower().split(u',', Qt::SkipEmptyParts);
             for (const QString& kind : o.images)
-                if (kind != QLatin1String("jpg") && kind != QLatin1String("bmp") && kind != QLatin1String("tif") &&
-                    kind != QLatin1String("png"))
+                if (kind != QLatin1String("jpg") && kind != QLatin1String("bmp") &&
+                    kind != QLatin1String("tif") && kind != QLatin1String("png"))
                     return false;
         } else if (a == QLatin1String("--interval") && hasValue) {
             if (!ParseInt(args[++i], 1, o.interval))
@@ -84,8 +85,9 @@ bool Parse(const QStringList& args, BatchOptions& o)
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: vistrel --batch [--jobs N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]\n"
-                         "                       [--first-number N] [--no-log-program] [--quiet] PROJECT.ini...\n");
+    std::fprintf(stderr,
+                 "usage: vistrel --batch [--jobs N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]\n"
+                 "                       [--first-number N] [--no-log-program] [--quiet] PROJECT.ini...\n");
 }
 
 QString Hms(unsigned int t)
@@ -138,7 +140,7 @@ int RunHere(const BatchOptions& o)
         CVistrelView view(*doc, host);
         doc->AttachView(&view);
         view.OnCreate();
-        view.m_nBatchNo = o.firstNumber;
+        view.SetFirstBatchNumber(o.firstNumber);
         const int count = static_cast<int>(o.projects.size());
         for (int i = 0; i < count; ++i) {
             const QString name = QFileInfo(o.projects[i]).fileName();
@@ -150,17 +152,19 @@ int RunHere(const BatchOptions& o)
                 if (o.quiet || !terminal || now - lastDraw < std::chrono::milliseconds(250))
                     return;
                 lastDraw = now;
-                std::fprintf(stderr, "\r%s\033[K", ProgressText(name, i + 1, count, s.inputs).toLocal8Bit().constData());
+                std::fprintf(stderr, "\r%s\033[K",
+                             ProgressText(name, i + 1, count, s.inputs).toLocal8Bit().constData());
                 std::fflush(stderr);
             };
-            const int number = view.m_nBatchNo;
+            const int number = view.BatchNo();
             view.OnBatStart(o.projects[i].toStdWString());
             const int e = view.LastBatchResult();
             host.onStatus = nullptr;
             if (e != 0)
                 ++failed;
             if (!o.quiet) {
-                const QString outcome = e == 0 ? QStringLiteral("done") : QStringLiteral("failed, ") + ErrorCaption(e);
+                const QString outcome =
+                    e == 0 ? QStringLiteral("done") : QStringLiteral("failed, ") + ErrorCaption(e);
                 std::fprintf(stderr, "%s%s (No.%04d %s)\n", terminal ? "\r\033[K" : "",
                              ProgressText(name, i + 1, count, last).toLocal8Bit().constData(), number,
                              outcome.toLocal8Bit().constData());
@@ -200,8 +204,8 @@ int RunInProcesses(const BatchOptions& o)
                std::any_of(numbers.begin(), numbers.end(), [&](int k) { return stems[k] == stems[i]; });
     };
     auto start = [&](int i) {
-        QStringList args{QStringLiteral("--batch"), QStringLiteral("--quiet"), QStringLiteral("--first-number"),
-                         QString::number(o.firstNumber + i)};
+        QStringList args{QStringLiteral("--batch"), QStringLiteral("--quiet"),
+                         QStringLiteral("--first-number"), QString::number(o.firstNumber + i)};
         if (!o.out.isEmpty())
             args << QStringLiteral("--out") << o.out;
         if (!o.images.isEmpty())
@@ -229,8 +233,8 @@ int RunInProcesses(const BatchOptions& o)
                 ++failed;
             const int i = numbers[k];
             std::fprintf(stderr, "[%d/%d] %s: %s (No.%04d)\n", i + 1, count,
-                         QFileInfo(o.projects[i]).fileName().toLocal8Bit().constData(), ok ? "done" : "failed",
-                         o.firstNumber + i);
+                         QFileInfo(o.projects[i]).fileName().toLocal8Bit().constData(),
+                         ok ? "done" : "failed", o.firstNumber + i);
             running.erase(running.begin() + static_cast<long>(k));
             numbers.erase(numbers.begin() + static_cast<long>(k));
             break;
@@ -241,7 +245,10 @@ int RunInProcesses(const BatchOptions& o)
 
 } // namespace
 
-bool IsBatchCommandLine(const QStringList& args) { return args.contains(QStringLiteral("--batch")); }
+bool IsBatchCommandLine(const QStringList& args)
+{
+    return args.contains(QStringLiteral("--batch"));
+}
 
 int RunBatchCommandLine(const QStringList& args)
 {

@@ -9,7 +9,10 @@
 
 CHeadlessHost::CHeadlessHost() = default;
 
-CHeadlessHost::~CHeadlessHost() { Uninstall(); }
+CHeadlessHost::~CHeadlessHost()
+{
+    Uninstall();
+}
 
 void CHeadlessHost::Install()
 {
@@ -24,7 +27,8 @@ void CHeadlessHost::Uninstall()
     m_installed = false;
 }
 
-void CHeadlessHost::DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture, const PreviewPlacement& place)
+void CHeadlessHost::DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture,
+                                const PreviewPlacement& place)
 {
     ++previewCount;
     lastPreview = place;
@@ -71,9 +75,15 @@ void CHeadlessHost::SendLog(const std::wstring& line)
         onLog(line);
 }
 
-bool CHeadlessHost::AskSaveFile(SaveFileRequest& request) { return saveFile ? saveFile(request) : false; }
+bool CHeadlessHost::AskSaveFile(SaveFileRequest& request)
+{
+    return saveFile ? saveFile(request) : false;
+}
 
-bool CHeadlessHost::AviSettingsDialog(const BITMAPINFOHEADER&, CEncAVISetting&) { return acceptAviSettings; }
+bool CHeadlessHost::AviSettingsDialog(const BITMAPINFOHEADER&, CEncAVISetting&)
+{
+    return acceptAviSettings;
+}
 
 bool CHeadlessHost::StreamSelectDialog(int& choice)
 {
@@ -83,7 +93,10 @@ bool CHeadlessHost::StreamSelectDialog(int& choice)
     return true;
 }
 
-bool CHeadlessHost::WmvSettingsDialog(CInfo&) { return acceptWmvSettings; }
+bool CHeadlessHost::WmvSettingsDialog(CInfo&)
+{
+    return acceptWmvSettings;
+}
 
 void CHeadlessHost::RunBatchDialog(const std::function<void(const std::wstring&)>& start,
                                    const std::function<void()>&)
@@ -110,7 +123,7 @@ void CHeadlessHost::LuminanceDialog(int, int, const std::function<void(int, int)
         luminance(setLumi);
 }
 
-void CHeadlessHost::OpenResizeDialog(const BITMAPINFOHEADER&, BITMAPINFOHEADER* out, ViewRect* clip)
+void CHeadlessHost::OpenResizeDialog(const BITMAPINFOHEADER&, BITMAPINFOHEADER* out, ClipRect* clip)
 {
     resizeOpen = true;
     resizeOut = out;
@@ -144,7 +157,10 @@ void CHeadlessHost::RepaintUnfilteredWindow(const BYTE* bits, const BITMAPINFOHE
     ++unfilteredPaints;
 }
 
-void CHeadlessHost::ShowContextMenu(int menuId, int popup, int, int) { contextMenus.push_back({menuId, popup}); }
+void CHeadlessHost::ShowContextMenu(int menuId, int popup, int, int)
+{
+    contextMenus.push_back({menuId, popup});
+}
 
 bool CHeadlessHost::ExtractTypeDialog(int& kind)
 {
@@ -163,7 +179,10 @@ bool CHeadlessHost::PumpEvents()
     return quitRequested;
 }
 
-void CHeadlessHost::Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void CHeadlessHost::Sleep(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 int CHeadlessHost::Choose(void*, const std::wstring&, const std::vector<AcmFormatChoice>& formats, int)
 {

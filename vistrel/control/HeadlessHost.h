@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi {
-public:
+class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi
+{
+  public:
     struct Message {
         std::wstring caption;
         std::wstring text;
@@ -30,24 +31,24 @@ public:
     void Uninstall();
 
     // Answers.
-    bool answerYes = true;            // AskYesNo
-    bool acceptAviSettings = true;    // AviSettingsDialog
-    int streamChoice = 1;             // StreamSelectDialog; -1 cancels
-    bool acceptWmvSettings = true;    // WmvSettingsDialog
+    bool answerYes = true;                          // AskYesNo
+    bool acceptAviSettings = true;                  // AviSettingsDialog
+    int streamChoice = 1;                           // StreamSelectDialog; -1 cancels
+    bool acceptWmvSettings = true;                  // WmvSettingsDialog
     std::function<bool(SaveFileRequest&)> saveFile; // AskSaveFile; empty cancels
-    int audioFormatTag = 1;           // the chooser picks the first format of this tag...
-    int audioRate = 48000;            // ...with this rate (0: any), two channels, 16 bits for PCM
+    int audioFormatTag = 1;                         // the chooser picks the first format of this tag...
+    int audioRate = 48000; // ...with this rate (0: any), two channels, 16 bits for PCM
     bool cancelAudioFormat = false;
-    std::vector<std::wstring> batchProjects; // what RunBatchDialog runs
-    bool echoLog = false;             // log lines also to stderr
-    std::function<bool(SaveFileRequest&)> openFile;                  // AskOpenFile; empty cancels
-    std::function<bool(std::vector<std::wstring>&)> fileList;       // FileListDialog; empty cancels
-    std::function<bool(CInfo&)> outputSettings;                      // OutputSettingsDialog; empty cancels
+    std::vector<std::wstring> batchProjects;                  // what RunBatchDialog runs
+    bool echoLog = false;                                     // log lines also to stderr
+    std::function<bool(SaveFileRequest&)> openFile;           // AskOpenFile; empty cancels
+    std::function<bool(std::vector<std::wstring>&)> fileList; // FileListDialog; empty cancels
+    std::function<bool(CInfo&)> outputSettings;               // OutputSettingsDialog; empty cancels
     std::function<void(const std::function<void(int, int)>&)> luminance; // LuminanceDialog: moves the sliders
-    int extractKind = -1;             // ExtractTypeDialog: the kind chosen; -1 cancels
-    std::function<bool(CAudioInfo&)> wmaSettings;                    // WmaSettingsDialog; empty cancels
-    int infoTrack = -1;               // InfoTrackSelection
-    bool quitRequested = false;       // PumpEvents reports a quit
+    int extractKind = -1;                         // ExtractTypeDialog: the kind chosen; -1 cancels
+    std::function<bool(CAudioInfo&)> wmaSettings; // WmaSettingsDialog; empty cancels
+    int infoTrack = -1;                           // InfoTrackSelection
+    bool quitRequested = false;                   // PumpEvents reports a quit
 
     // Hooks.
     std::function<void()> onPump;
@@ -69,13 +70,13 @@ public:
     std::vector<Message> questions;
     std::vector<Message> errorBoxes;
     std::vector<std::wstring> logLines;
-    std::vector<BYTE> clipboard;      // the last packed DIB put on the clipboard
-    std::wstring statusFolder;        // SetStatusInfo
+    std::vector<BYTE> clipboard; // the last packed DIB put on the clipboard
+    std::wstring statusFolder;   // SetStatusInfo
     int statusQuality = -1;
     int luminanceShown = 0;
     bool resizeOpen = false;
     BITMAPINFOHEADER* resizeOut = nullptr;
-    ViewRect* resizeClip = nullptr;
+    ClipRect* resizeClip = nullptr;
     bool infoOpen = false;
     InfoWindowContent info;
     int infoFills = 0;
@@ -89,7 +90,8 @@ public:
     };
     std::vector<ContextMenu> contextMenus;
 
-    void DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture, const PreviewPlacement& place) override;
+    void DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture,
+                     const PreviewPlacement& place) override;
     void DrawStatus(const StatusPicture& status) override;
     void LayoutSlider(const SliderLayout& layout) override;
     void SetSliderPos(int pos) override { sliderPos = pos; }
@@ -109,12 +111,15 @@ public:
                         const std::function<void()>& stop) override;
     void* OwnerWindow() override { return nullptr; }
     bool AskOpenFile(SaveFileRequest& request) override { return openFile ? openFile(request) : false; }
-    bool FileListDialog(std::vector<std::wstring>& list) override { return fileList ? fileList(list) : false; }
+    bool FileListDialog(std::vector<std::wstring>& list) override
+    {
+        return fileList ? fileList(list) : false;
+    }
     void SetClipboardDib(const BYTE* packedDib, std::size_t bytes) override;
     bool OutputSettingsDialog(CInfo& info) override { return outputSettings ? outputSettings(info) : false; }
     void SetStatusInfo(const std::wstring& folder, int quality) override;
     void LuminanceDialog(int gamma, int offset, const std::function<void(int, int)>& setLumi) override;
-    void OpenResizeDialog(const BITMAPINFOHEADER& source, BITMAPINFOHEADER* out, ViewRect* clip) override;
+    void OpenResizeDialog(const BITMAPINFOHEADER& source, BITMAPINFOHEADER* out, ClipRect* clip) override;
     void CloseResizeDialog() override;
     void OpenInfoWindow() override { infoOpen = true; }
     void CloseInfoWindow() override { infoOpen = false; }
@@ -132,6 +137,6 @@ public:
     int Choose(void* owner, const std::wstring& title, const std::vector<AcmFormatChoice>& formats,
                int initial) override;
 
-private:
+  private:
     bool m_installed = false;
 };

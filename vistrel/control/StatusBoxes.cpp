@@ -5,7 +5,8 @@
 #include <cwchar>
 #include <limits>
 
-namespace {
+namespace
+{
 
 std::wstring Hms(unsigned int t)
 {
@@ -36,7 +37,10 @@ unsigned int RemainingSeconds(unsigned int elapsed, std::uint64_t pos, std::uint
                                      static_cast<double>(pos - start));
 }
 
-int SliderUnits(std::uint64_t pos) { return static_cast<int>(static_cast<std::int64_t>(pos) / 2048); }
+int SliderUnits(std::uint64_t pos)
+{
+    return static_cast<int>(static_cast<std::int64_t>(pos) / 2048);
+}
 
 StatusPicture BuildStatus(const StatusInputs& in)
 {
@@ -76,8 +80,8 @@ StatusPicture BuildStatus(const StatusInputs& in)
     return picture;
 }
 
-PreviewPlacement PlacePreview(const BITMAPINFOHEADER& picture, const BITMAPINFOHEADER& out, const ViewRect& clip,
-                              double zoom)
+PreviewPlacement PlacePreview(const BITMAPINFOHEADER& picture, const BITMAPINFOHEADER& out,
+                              const ClipRect& clip, double zoom)
 {
     PreviewPlacement p;
     p.dest.left = 10;

@@ -3,6 +3,7 @@
 // engine's numbers, so hosts only paint and tests check the texts without a window. Any thread.
 #pragma once
 
+#include "ClipRect.h"
 #include "wintypes.h"
 
 #include <cstdint>
@@ -27,16 +28,16 @@ struct StatusBox {
 
 // The engine's numbers a status drawing is made of.
 struct StatusInputs {
-    int state = 5;                // engine state (VistrelDoc.h)
-    bool anyOutput = false;       // an output switch is on
-    bool extracting = false;      // an audio extraction runs
-    bool wmvFirstPass = false;    // the WMV writer preprocesses (first of two passes)
-    bool range = false;           // range play on
+    int state = 5;             // engine state (VistrelDoc.h)
+    bool anyOutput = false;    // an output switch is on
+    bool extracting = false;   // an audio extraction runs
+    bool wmvFirstPass = false; // the WMV writer preprocesses (first of two passes)
+    bool range = false;        // range play on
     bool japanese = false;
     unsigned int timeSeconds = 0; // stream time of the latest picture
     int frameCount = 0;
-    DWORD totalMs = 0;            // working time of the run
-    std::uint64_t pos = ~0ULL;    // all bits set: no position
+    DWORD totalMs = 0;         // working time of the run
+    std::uint64_t pos = ~0ULL; // all bits set: no position
     std::uint64_t rangeStart = 0;
     std::uint64_t rangeEnd = 0;
 };
@@ -51,7 +52,8 @@ StatusPicture BuildStatus(const StatusInputs& in);
 
 // Remaining seconds of a range run from the elapsed seconds and the positions; 0 unless
 // start < pos < end.
-unsigned int RemainingSeconds(unsigned int elapsed, std::uint64_t pos, std::uint64_t start, std::uint64_t end);
+unsigned int RemainingSeconds(unsigned int elapsed, std::uint64_t pos, std::uint64_t start,
+                              std::uint64_t end);
 
 // Slider units (2048-byte sectors) of a byte position; no position gives 0.
 int SliderUnits(std::uint64_t pos);
@@ -59,12 +61,12 @@ int SliderUnits(std::uint64_t pos);
 // Where the preview goes: the clipped source area stretched to the output size times the zoom,
 // drawn at (10, 25). Source y counts from the bottom row, as the rows are stored bottom-up.
 struct PreviewPlacement {
-    ViewRect dest;  // left, top, right, bottom in view pixels
+    ViewRect dest; // left, top, right, bottom in view pixels
     int srcX = 0;
     int srcY = 0;
     int srcWidth = 0;
     int srcHeight = 0;
 };
 
-PreviewPlacement PlacePreview(const BITMAPINFOHEADER& picture, const BITMAPINFOHEADER& out, const ViewRect& clip,
-                              double zoom);
+PreviewPlacement PlacePreview(const BITMAPINFOHEADER& picture, const BITMAPINFOHEADER& out,
+                              const ClipRect& clip, double zoom);

@@ -2,12 +2,13 @@
 // commands Pause, Step, Stop and Move to Start.
 #include "VistrelView.h"
 
-#include "wmv/EncWMVWMA.h"
 #include "Lang.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
+#include "wmv/EncWMVWMA.h"
 
-namespace {
+namespace
+{
 
 constexpr int kErrNoMemory = 501;
 constexpr int kErrUnknownException = -4;
@@ -28,7 +29,7 @@ int CVistrelView::RunDecode()
             const int stride = ((m_bihOut.biWidth + 1) * 3) & ~3;
             if (!m_bufOut.Resize(stride * m_bihOut.biHeight))
                 throw kErrNoMemory;
-            Filter().SetClipRect(m_rcClip.left, m_rcClip.top, m_rcClip.right, m_rcClip.bottom);
+            Filter().SetClipRect(m_rcClip);
         }
         decoder.SetCallback(&CVistrelView::OnDecoderEvent);
         m_timer.Clear();
@@ -213,7 +214,10 @@ BOOL CVistrelView::LayoutSlider()
     return TRUE;
 }
 
-BOOL CVistrelView::PumpMessages() { return m_host.PumpEvents() ? TRUE : FALSE; }
+BOOL CVistrelView::PumpMessages()
+{
+    return m_host.PumpEvents() ? TRUE : FALSE;
+}
 
 BOOL CVistrelView::WaitWhilePaused()
 {
@@ -234,7 +238,10 @@ void CVistrelView::OnPause()
     DrawStatus();
 }
 
-void CVistrelView::OnStep() { m_doc.m_nState = kStateStepOne; }
+void CVistrelView::OnStep()
+{
+    m_doc.m_nState = kStateStepOne;
+}
 
 void CVistrelView::OnStop()
 {

@@ -12,7 +12,8 @@
 #include <cwctype>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 constexpr int kErrNoMemory = 501;
 constexpr int kErrImageWrite = 502;
@@ -22,7 +23,10 @@ constexpr const wchar_t* kSourceFilter = L"MPEG-2 (*.VOB;*.mpg;*.mpeg)|*.VOB;*.M
 constexpr const wchar_t* kImageFilter =
     L"JPG (*.JPG)|*.JPG; *.JPEG|BMP (*.BMP)|*.BMP|TIF (*.TIF)|*.TIF; *.TIFF|PNG (*.PNG)|*.PNG|";
 
-int RowBytes(const BITMAPINFOHEADER& h) { return (3 * h.biWidth + 3) & ~3; }
+int RowBytes(const BITMAPINFOHEADER& h)
+{
+    return (3 * h.biWidth + 3) & ~3;
+}
 
 bool IsProjectFile(const std::wstring& path)
 {
@@ -39,7 +43,8 @@ void CVistrelView::OnOpen()
     if (!CanOpenSource())
         return;
     SaveFileRequest request;
-    request.filter = kSourceFilter + LangText("すべてのファイル  (*.*)|*.*|", "all (*.*)|*.*|").toStdWString();
+    request.filter =
+        kSourceFilter + LangText("すべてのファイル  (*.*)|*.*|", "all (*.*)|*.*|").toStdWString();
     request.fileName = m_doc.GetPathName();
     if (!m_host.AskOpenFile(request))
         return;
@@ -99,14 +104,15 @@ void CVistrelView::OnCopy()
 {
     if (!m_pBits)
         return;
-    Filter().SetClipRect(m_rcClip.left, m_rcClip.top, m_rcClip.right, m_rcClip.bottom);
+    Filter().SetClipRect(m_rcClip);
     BITMAPINFOHEADER picture = Decoder().GetFrameHeader();
     BYTE* block = Filter().ResizeToGlobal(nullptr, m_pBits, &picture, &m_bihOut);
     if (!block) {
         Report(kErrNoMemory);
         return;
     }
-    const std::size_t bytes = sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(RowBytes(m_bihOut)) * m_bihOut.biHeight;
+    const std::size_t bytes =
+        sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(RowBytes(m_bihOut)) * m_bihOut.biHeight;
     m_host.SetClipboardDib(block, bytes);
     std::free(block);
 }
@@ -134,7 +140,7 @@ void CVistrelView::OnSaveImage()
         Report(kErrNoMemory);
         return;
     }
-    Filter().SetClipRect(m_rcClip.left, m_rcClip.top, m_rcClip.right, m_rcClip.bottom);
+    Filter().SetClipRect(m_rcClip);
     BITMAPINFOHEADER picture = Decoder().GetFrameHeader();
     if (!Filter().ApplyResize(m_pBits, buffer.m_pBuff, &picture, &m_bihOut)) {
         Report(kErrNoMemory);

@@ -8,6 +8,7 @@
 // controller re-entrantly (the engine's nested loop).
 #pragma once
 
+#include "ClipRect.h"
 #include "SaveFileRequest.h"
 #include "StatusBoxes.h"
 #include "wintypes.h"
@@ -39,12 +40,14 @@ struct InfoWindowContent {
     bool trackEnabled = true;
 };
 
-class ViewHost {
-public:
+class ViewHost
+{
+  public:
     virtual ~ViewHost() = default;
 
     // The preview: bits described by picture, placed as given.
-    virtual void DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture, const PreviewPlacement& place) = 0;
+    virtual void DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture,
+                             const PreviewPlacement& place) = 0;
     virtual void DrawStatus(const StatusPicture& status) = 0;
     virtual void LayoutSlider(const SliderLayout& layout) = 0;
     virtual void SetSliderPos(int pos) = 0;
@@ -96,10 +99,16 @@ public:
     // The status bar panes of the frame: the output folder and the JPEG quality.
     virtual void SetStatusInfo(const std::wstring& /*folder*/, int /*quality*/) {}
     // The modal luminance dialog from gamma and offset; setLumi runs for every change.
-    virtual void LuminanceDialog(int /*gamma*/, int /*offset*/, const std::function<void(int, int)>& /*setLumi*/) {}
+    virtual void LuminanceDialog(int /*gamma*/, int /*offset*/,
+                                 const std::function<void(int, int)>& /*setLumi*/)
+    {
+    }
     // The modeless clipping and resizing dialog over a source picture; it edits out (width and
     // height) and clip in place until CloseResizeDialog. Both outlive the dialog.
-    virtual void OpenResizeDialog(const BITMAPINFOHEADER& /*source*/, BITMAPINFOHEADER* /*out*/, ViewRect* /*clip*/) {}
+    virtual void OpenResizeDialog(const BITMAPINFOHEADER& /*source*/, BITMAPINFOHEADER* /*out*/,
+                                  ClipRect* /*clip*/)
+    {
+    }
     virtual void CloseResizeDialog() {}
     // The modeless file-information window.
     virtual void OpenInfoWindow() {}

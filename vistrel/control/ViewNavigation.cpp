@@ -76,13 +76,32 @@ void CVistrelView::OnOutputSizeChanged()
     m_host.Invalidate();
 }
 
+void CVistrelView::SetClipAndOutputSize(const ClipRect& clip, int width, int height)
+{
+    m_rcClip = clip;
+    m_bihOut.biWidth = width;
+    m_bihOut.biHeight = height;
+    OnOutputSizeChanged();
+}
+
+void CVistrelView::SetRange(const PlayRange& range)
+{
+    m_bRange = range.on ? TRUE : FALSE;
+    m_nRangeStart = range.start;
+    m_nRangeEnd = range.end;
+    LayoutSlider();
+}
+
 void CVistrelView::SetZoom(double zoom)
 {
     m_dZoom = zoom;
     OnOutputSizeChanged();
 }
 
-void CVistrelView::OnMouseWheel(int delta) { SetZoom(delta > 0 ? m_dZoom * 2 : m_dZoom / 2); }
+void CVistrelView::OnMouseWheel(int delta)
+{
+    SetZoom(delta > 0 ? m_dZoom * 2 : m_dZoom / 2);
+}
 
 void CVistrelView::OnDeinterlace(int mode)
 {
@@ -122,7 +141,10 @@ void CVistrelView::OnClipResize()
     m_host.OpenResizeDialog(Decoder().GetFrameHeader(), &m_bihOut, &m_rcClip);
 }
 
-void CVistrelView::OnResizeChanged() { OnOutputSizeChanged(); }
+void CVistrelView::OnResizeChanged()
+{
+    OnOutputSizeChanged();
+}
 
 void CVistrelView::OnContextMenu(int x, int y, int width, int height)
 {

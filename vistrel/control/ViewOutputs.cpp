@@ -2,18 +2,19 @@
 // writing of images, AVI and WMV.
 #include "VistrelView.h"
 
-#include "avi/EncAVI2.h"
-#include "wmv/EncWMVWMA.h"
 #include "ImageSequenceName.h"
 #include "Lang.h"
 #include "ResImgFile.h"
 #include "ResolveExistingFile.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
+#include "avi/EncAVI2.h"
+#include "wmv/EncWMVWMA.h"
 
 #include <cwchar>
 
-namespace {
+namespace
+{
 
 constexpr int kErrNoMemory = 501;
 constexpr int kErrImageWrite = 502;
@@ -30,7 +31,10 @@ std::wstring FileStem(const std::wstring& path)
 
 } // namespace
 
-std::wstring CVistrelView::SourceStem() const { return FileStem(m_doc.m_strSource); }
+std::wstring CVistrelView::SourceStem() const
+{
+    return FileStem(m_doc.m_strSource);
+}
 
 void CVistrelView::BuildOutputPaths(bool batchNames)
 {
@@ -165,11 +169,14 @@ void CVistrelView::RunPasses()
     m_doc.m_nAviAudio = 0;
     Decoder().SetAudioOutput(0, nullptr);
     if (m_nBatchNo == 0) {
-        const QString format = LangText("以下のファイルに保存しました。\n%1", "It preserved it in the following files. \n%1");
+        const QString format =
+            LangText("以下のファイルに保存しました。\n%1", "It preserved it in the following files. \n%1");
         if (m_doc.m_bOutAVI)
-            m_host.MessageBox(L"Vistrel", format.arg(QString::fromStdWString(m_doc.m_strAviPath)).toStdWString());
+            m_host.MessageBox(L"Vistrel",
+                              format.arg(QString::fromStdWString(m_doc.m_strAviPath)).toStdWString());
         if (m_doc.m_bOutWMV)
-            m_host.MessageBox(L"Vistrel", format.arg(QString::fromStdWString(m_doc.m_strWmvPath)).toStdWString());
+            m_host.MessageBox(L"Vistrel",
+                              format.arg(QString::fromStdWString(m_doc.m_strWmvPath)).toStdWString());
     }
     m_doc.m_nState = kStateStopped;
     m_host.Invalidate();
@@ -180,7 +187,7 @@ int CVistrelView::WriteFrameOutputs(int count)
 {
     const BYTE* bits = m_pBits;
     if (!m_bNoResize && AnyOutput()) {
-        Filter().SetClipRect(m_rcClip.left, m_rcClip.top, m_rcClip.right, m_rcClip.bottom);
+        Filter().SetClipRect(m_rcClip);
         BITMAPINFOHEADER h = Decoder().GetFrameHeader();
         bits = Filter().ApplyResize(m_pBits, m_bufOut.m_pBuff, &h, &m_bihOut);
         if (!bits)

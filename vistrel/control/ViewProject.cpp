@@ -2,13 +2,14 @@
 // and the Save Project File command.
 #include "VistrelView.h"
 
-#include "avi/EncAVI2.h"
 #include "Lang.h"
 #include "ProjectFile.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
+#include "avi/EncAVI2.h"
 
-namespace {
+namespace
+{
 
 constexpr const wchar_t* kProjectFilter = L"ProjectFile(*.INI)|*.ini|";
 
@@ -22,13 +23,14 @@ int CVistrelView::LoadProject(const std::wstring& path)
     if (!m_doc.IsSourceOpen())
         return -5;
     const BITMAPINFOHEADER picture = Decoder().GetFrameHeader();
-    const CProjectFile project = ReadProjectFile(
-        path, CProjectDefaults::From(m_doc.m_info, picture.biWidth, picture.biHeight, m_nRangeStart, m_nRangeEnd));
+    const CProjectFile project =
+        ReadProjectFile(path, CProjectDefaults::From(m_doc.m_info, picture.biWidth, picture.biHeight,
+                                                     m_nRangeStart, m_nRangeEnd));
 
     m_nDeinterlace = project.interlaced;
     Filter().SetLumiParam(project.luminanceG, project.luminanceL);
     m_bFps45 = project.fps45 ? TRUE : FALSE;
-    m_rcClip = {project.clipLeft, project.clipTop, project.clipRight, project.clipBottom};
+    m_rcClip = project.clip;
     m_bihOut.biWidth = project.dstWidth;
     m_bihOut.biHeight = project.dstHeight;
     m_bihOut.biSizeImage = static_cast<DWORD>(((project.dstWidth * 3 + 3) & ~3) * project.dstHeight);
@@ -117,10 +119,7 @@ void CVistrelView::OnSaveProject()
     project.wavComp = m_doc.m_nAviAudio;
     project.interlaced = m_nDeinterlace;
     project.fps45 = m_bFps45 ? 1 : 0;
-    project.clipLeft = m_rcClip.left;
-    project.clipTop = m_rcClip.top;
-    project.clipRight = m_rcClip.right;
-    project.clipBottom = m_rcClip.bottom;
+    project.clip = m_rcClip;
     project.dstWidth = m_bihOut.biWidth;
     project.dstHeight = m_bihOut.biHeight;
     project.rangeOn = m_bRange ? 1 : 0;

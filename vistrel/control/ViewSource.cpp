@@ -8,7 +8,8 @@
 #include <cwctype>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 bool FileExists(const std::wstring& path)
 {
@@ -30,7 +31,10 @@ std::wstring StemOf(const std::wstring& path)
 
 } // namespace
 
-bool CVistrelView::CanOpenSource() const { return m_doc.m_nState == kStateStopped && m_nRunDepth == 0; }
+bool CVistrelView::CanOpenSource() const
+{
+    return m_doc.m_nState == kStateStopped && m_nRunDepth == 0;
+}
 
 int CVistrelView::OpenSource(const std::wstring& path)
 {
@@ -49,7 +53,8 @@ int CVistrelView::OpenSource(const std::wstring& path)
         if (number == 0 || number == 9)
             break;
         const std::wstring folder = p.has_parent_path() ? p.parent_path().wstring() + L"/" : std::wstring();
-        name = folder + stem.substr(0, stem.size() - 1) + std::to_wstring(number + 1) + Upper(p.extension().wstring());
+        name = folder + stem.substr(0, stem.size() - 1) + std::to_wstring(number + 1) +
+               Upper(p.extension().wstring());
     }
     decoder.OpenList();
     if (PrepareSource() != 0)
@@ -71,7 +76,8 @@ int CVistrelView::OpenFileList(const std::vector<std::wstring>& list)
     CPictrix& decoder = Decoder();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int index = decoder.GetFileCount();
-        if (index < 0 || static_cast<std::size_t>(index) >= list.size() || decoder.AddFile(list[index].c_str()) != 0)
+        if (index < 0 || static_cast<std::size_t>(index) >= list.size() ||
+            decoder.AddFile(list[index].c_str()) != 0)
             return -5;
     }
     decoder.OpenList();
@@ -89,7 +95,7 @@ void CVistrelView::CloseSource()
     CloseUnfilteredWindow();
     CloseResizeDialog();
     m_nDeinterlace = 0;
-    m_rcClip = ViewRect{};
+    m_rcClip = ClipRect{};
     m_nPos = kNoPosition;
     // The work buffers belong to the closed picture size; the next source sizes its own, and until
     // then its pictures pass unfiltered instead of overrunning a smaller buffer.

@@ -1,17 +1,18 @@
 #include "VistrelView.h"
 
-#include "CommandIds.h"
-#include "avi/EncAVI2.h"
-#include "wmv/EncWMVWMA.h"
-#include "Lang.h"
-#include "pcm/PCMConvHzFilter.h"
 #include "AppProfile.h"
+#include "CommandIds.h"
+#include "Lang.h"
 #include "ViewCommandRules.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
+#include "avi/EncAVI2.h"
+#include "pcm/PCMConvHzFilter.h"
 #include "wave/WaveFileACM.h"
+#include "wmv/EncWMVWMA.h"
 
-namespace {
+namespace
+{
 
 CVistrelView* g_activeView = nullptr;
 
@@ -34,7 +35,10 @@ CVistrelView::~CVistrelView()
         g_activeView = nullptr;
 }
 
-CVistrelView* CVistrelView::Active() { return g_activeView; }
+CVistrelView* CVistrelView::Active()
+{
+    return g_activeView;
+}
 
 void CVistrelView::OnCreate()
 {
@@ -70,9 +74,15 @@ void CVistrelView::Report(int number)
     ReportError(number, m_doc, *this);
 }
 
-QString CVistrelView::BatchProjectPath() const { return QString::fromStdWString(m_strBatchProject); }
+QString CVistrelView::BatchProjectPath() const
+{
+    return QString::fromStdWString(m_strBatchProject);
+}
 
-void CVistrelView::SendLog(const QString& line) { m_host.SendLog(line.toStdWString()); }
+void CVistrelView::SendLog(const QString& line)
+{
+    m_host.SendLog(line.toStdWString());
+}
 
 void CVistrelView::ShowErrorBox(const QString& caption, const QString& text)
 {
@@ -213,6 +223,6 @@ bool CVistrelView::OnUpdateCommand(CCmdUI& ui)
 bool CVistrelView::OutputIsIdentity()
 {
     const BITMAPINFOHEADER h = Decoder().GetFrameHeader();
-    return h.biHeight == m_bihOut.biHeight && h.biWidth == m_bihOut.biWidth && m_rcClip.left == 0 &&
-           m_rcClip.top == 0 && m_rcClip.right == h.biWidth && m_rcClip.bottom == h.biHeight;
+    return h.biHeight == m_bihOut.biHeight && h.biWidth == m_bihOut.biWidth &&
+           m_rcClip == ClipRect{0, 0, h.biWidth, h.biHeight};
 }

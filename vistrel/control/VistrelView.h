@@ -14,6 +14,7 @@
 // texts (ErrorText.h).
 #pragma once
 
+#include "ClipRect.h"
 #include "ErrorReport.h"
 #include "IOdataE.h"
 #include "MemBuff.h"
@@ -34,8 +35,16 @@ class CVistrelDoc;
 class CWaveFileACM;
 class ViewHost;
 
-class CVistrelView : public IViewSeam, public IErrorReportHost {
-public:
+// The play range: positions in bytes, in effect while on.
+struct PlayRange {
+    bool on = false;
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+};
+
+class CVistrelView : public IViewSeam, public IErrorReportHost
+{
+  public:
     static constexpr std::uint64_t kNoPosition = ~0ULL;
 
     CVistrelView(CVistrelDoc& doc, ViewHost& host);
@@ -161,29 +170,31 @@ public:
     // Any of the six output switches is on.
     bool AnyOutput() const;
 
-    // Engine members (named as the design of the engine names them).
-    int m_nFrameCount = 0;
-    const BYTE* m_pBits = nullptr;
-    BOOL m_bNoResize = FALSE;
-    CMemBuffBase<unsigned char> m_bufOut;
-    CMemBuffBase<unsigned char> m_bufLumi;
-    CMemBuffBase<unsigned char> m_bufInterlace;
-    int m_nDeinterlace = 0;
-    BOOL m_bFps45 = FALSE;
-    double m_dZoom = 1.0;
-    std::uint64_t m_nPos = kNoPosition;
-    BOOL m_bRange = FALSE;
-    std::uint64_t m_nRangeStart = 0;
-    std::uint64_t m_nRangeEnd = 0;
-    ViewRect m_rcClip;
-    BITMAPINFOHEADER m_bihOut{};
-    CTimeMmanager m_timer;
-    bool m_bNavBusy = false; // the I-frame commands' guard
-    int m_nExtractKind = 1;
-    int m_nBatchNo = 0;
-    std::wstring m_strBatchProject;
+    // The engine's state as callers read it.
+    int FrameCount() const { return m_nFrameCount; }
+    // The position of the picture shown, kNoPosition before the first one.
+    std::uint64_t Position() const { return m_nPos; }
+    PlayRange Range() const { return {m_bRange != FALSE, m_nRangeStart, m_nRangeEnd}; }
+    // The filtered picture the preview shows; null before the first one.
+    const BYTE* PreviewBits() const { return m_pBits; }
+    const BITMAPINFOHEADER& OutputHeader() const { return m_bihOut; }
+    const ClipRect& Clip() const { return m_rcClip; }
+    double Zoom() const { return m_dZoom; }
+    int Deinterlace() const { return m_nDeinterlace; }
+    bool Fps45() const { return m_bFps45 != FALSE; }
+    // The filter chain's work buffers for the luminance and deinterlace steps.
+    const CMemBuffBase<unsigned char>& LumiBuffer() const { return m_bufLumi; }
+    const CMemBuffBase<unsigned char>& InterlaceBuffer() const { return m_bufInterlace; }
 
-private:
+    // The clip of the source picture and the output size, as the clipping and resizing dialog sets
+    // them; the view is repainted.
+    void SetClipAndOutputSize(const ClipRect& clip, int width, int height);
+    // The range as a project gives it, unchecked; the slider shows it.
+    void SetRange(const PlayRange& range);
+    // The number the next batch project carries; each project run counts on from it. 0: no batch.
+    void SetFirstBatchNumber(int number) { m_nBatchNo = number; }
+
+  private:
     int Dispatch(int type);
     int OnDecodedFrame();
     [[noreturn]] void OnRunEnd();
@@ -212,6 +223,27 @@ private:
     void OnOutputSizeChanged();
     void FinishExtraction();
 
+    // Engine members (named as the design of the engine names them).
+    int m_nFrameCount = 0;
+    const BYTE* m_pBits = nullptr;
+    BOOL m_bNoResize = FALSE;
+    CMemBuffBase<unsigned char> m_bufOut;
+    CMemBuffBase<unsigned char> m_bufLumi;
+    CMemBuffBase<unsigned char> m_bufInterlace;
+    int m_nDeinterlace = 0;
+    BOOL m_bFps45 = FALSE;
+    double m_dZoom = 1.0;
+    std::uint64_t m_nPos = kNoPosition;
+    BOOL m_bRange = FALSE;
+    std::uint64_t m_nRangeStart = 0;
+    std::uint64_t m_nRangeEnd = 0;
+    ClipRect m_rcClip;
+    BITMAPINFOHEADER m_bihOut{};
+    CTimeMmanager m_timer;
+    bool m_bNavBusy = false; // the I-frame commands' guard
+    int m_nExtractKind = 1;
+    int m_nBatchNo = 0;
+    std::wstring m_strBatchProject;
     std::vector<BYTE> m_bufSilence;
     int m_nBatchResult = 0;
     // The view's modeless windows (shown by the host) are open.

@@ -40,7 +40,8 @@ CWidgetHost::~CWidgetHost()
     delete m_unfiltered;
 }
 
-void CWidgetHost::DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture, const PreviewPlacement& place)
+void CWidgetHost::DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture,
+                              const PreviewPlacement& place)
 {
     const int width = picture.biWidth;
     const int height = picture.biHeight;
@@ -58,7 +59,8 @@ void CWidgetHost::DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture,
     // The platform's DIB rows are blue, green, red, which is Qt's BGR888 order.
     m_preview = std::move(image);
     const QRect old = m_previewDest;
-    m_previewDest = QRect(QPoint(place.dest.left, place.dest.top), QPoint(place.dest.right - 1, place.dest.bottom - 1));
+    m_previewDest =
+        QRect(QPoint(place.dest.left, place.dest.top), QPoint(place.dest.right - 1, place.dest.bottom - 1));
     update(m_previewDest.united(old));
 }
 
@@ -91,7 +93,10 @@ void CWidgetHost::SetSliderPos(int pos)
     m_slider->blockSignals(false);
 }
 
-int CWidgetHost::SliderPos() const { return m_slider->value(); }
+int CWidgetHost::SliderPos() const
+{
+    return m_slider->value();
+}
 
 void CWidgetHost::Invalidate()
 {
@@ -108,7 +113,10 @@ void CWidgetHost::Invalidate()
     QMetaObject::invokeMethod(this, redraw, Qt::QueuedConnection);
 }
 
-void CWidgetHost::SetWindowTitle(const std::wstring& text) { window()->setWindowTitle(QString::fromStdWString(text)); }
+void CWidgetHost::SetWindowTitle(const std::wstring& text)
+{
+    window()->setWindowTitle(QString::fromStdWString(text));
+}
 
 void CWidgetHost::MessageBox(const std::wstring& caption, const std::wstring& text)
 {
@@ -131,7 +139,10 @@ void CWidgetHost::SendLog(const std::wstring& line)
     CSendLogMsg().Send(QString::fromStdWString(line), QStringLiteral("Quillet"));
 }
 
-void CWidgetHost::Beep() { QApplication::beep(); }
+void CWidgetHost::Beep()
+{
+    QApplication::beep();
+}
 
 QString QtFileFilter(const std::wstring& filter)
 {
@@ -148,7 +159,8 @@ QString QtFileFilter(const std::wstring& filter)
 
 bool CWidgetHost::AskSaveFile(SaveFileRequest& request)
 {
-    QFileDialog dialog(this, QString(), QString::fromStdWString(request.fileName), QtFileFilter(request.filter));
+    QFileDialog dialog(this, QString(), QString::fromStdWString(request.fileName),
+                       QtFileFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdWString(request.defaultExtension));
     if (!request.overwritePrompt)
@@ -168,15 +180,30 @@ bool CWidgetHost::AviSettingsDialog(const BITMAPINFOHEADER& format, CEncAVISetti
     return RunAviSettingsDialog(format, setting, this) == 0;
 }
 
-bool CWidgetHost::StreamSelectDialog(int& choice) { return RunStreamSelectDialog(choice, this) == 0; }
+bool CWidgetHost::StreamSelectDialog(int& choice)
+{
+    return RunStreamSelectDialog(choice, this) == 0;
+}
 
-bool CWidgetHost::WmvSettingsDialog(CInfo& info) { return RunWmvSettingsDialog(info, this) == 0; }
+bool CWidgetHost::WmvSettingsDialog(CInfo& info)
+{
+    return RunWmvSettingsDialog(info, this) == 0;
+}
 
-bool CWidgetHost::WmaSettingsDialog(CAudioInfo& info) { return RunWmaSettingsDialog(info, this) == 0; }
+bool CWidgetHost::WmaSettingsDialog(CAudioInfo& info)
+{
+    return RunWmaSettingsDialog(info, this) == 0;
+}
 
-bool CWidgetHost::ExtractTypeDialog(int& kind) { return RunExtraTypeDialog(kind, this) == QDialog::Accepted; }
+bool CWidgetHost::ExtractTypeDialog(int& kind)
+{
+    return RunExtraTypeDialog(kind, this) == QDialog::Accepted;
+}
 
-bool CWidgetHost::OutputSettingsDialog(CInfo& info) { return RunOutputSettingsDialog(info, this) == 0; }
+bool CWidgetHost::OutputSettingsDialog(CInfo& info)
+{
+    return RunOutputSettingsDialog(info, this) == 0;
+}
 
 void CWidgetHost::LuminanceDialog(int gamma, int offset, const std::function<void(int, int)>& setLumi)
 {
@@ -185,20 +212,15 @@ void CWidgetHost::LuminanceDialog(int gamma, int offset, const std::function<voi
 
 void CWidgetHost::SendViewCommand(int id)
 {
-    if (m_resizeDlg && m_viewClip)
-        *m_viewClip = ViewRect{m_resizeClip.left, m_resizeClip.top, m_resizeClip.right, m_resizeClip.bottom};
     if (m_view)
         m_view->OnCommand(id);
 }
 
-void CWidgetHost::OpenResizeDialog(const BITMAPINFOHEADER& source, BITMAPINFOHEADER* out, ViewRect* clip)
+void CWidgetHost::OpenResizeDialog(const BITMAPINFOHEADER& source, BITMAPINFOHEADER* out, ClipRect* clip)
 {
     CloseResizeDialog();
-    m_viewClip = clip;
-    m_resizeClip = ClipRect{clip->left, clip->top, clip->right, clip->bottom};
     // Making the dialog applies the stored values to out and the clip at once.
-    m_resizeDlg = new CResizeDlg(this, source, out, &m_resizeClip);
-    *m_viewClip = ViewRect{m_resizeClip.left, m_resizeClip.top, m_resizeClip.right, m_resizeClip.bottom};
+    m_resizeDlg = new CResizeDlg(this, source, out, clip);
     connect(m_resizeDlg, &CResizeDlg::command, this, [this](int id) { SendViewCommand(id); });
     m_resizeDlg->CreateModeless(this);
 }
@@ -211,7 +233,6 @@ void CWidgetHost::CloseResizeDialog()
         m_resizeDlg->deleteLater();
     }
     m_resizeDlg = nullptr;
-    m_viewClip = nullptr;
 }
 
 void CWidgetHost::OpenInfoWindow()
@@ -251,11 +272,20 @@ void CWidgetHost::FillInfoWindow(const InfoWindowContent& content)
     tracks->setEnabled(content.trackEnabled);
 }
 
-CResizeDlg* CWidgetHost::ResizeDialog() const { return m_resizeDlg; }
+CResizeDlg* CWidgetHost::ResizeDialog() const
+{
+    return m_resizeDlg;
+}
 
-CInfoMPGDlg* CWidgetHost::InfoWindow() const { return m_infoDlg; }
+CInfoMPGDlg* CWidgetHost::InfoWindow() const
+{
+    return m_infoDlg;
+}
 
-int CWidgetHost::InfoTrackSelection() { return m_infoDlg ? m_infoDlg->TrackCombo()->currentIndex() : -1; }
+int CWidgetHost::InfoTrackSelection()
+{
+    return m_infoDlg ? m_infoDlg->TrackCombo()->currentIndex() : -1;
+}
 
 void CWidgetHost::RunBatchDialog(const std::function<void(const std::wstring&)>& start,
                                  const std::function<void()>& stop)
@@ -272,7 +302,10 @@ bool CWidgetHost::PumpEvents()
     return false;
 }
 
-void CWidgetHost::Sleep(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+void CWidgetHost::Sleep(int ms)
+{
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
 
 void CWidgetHost::paintEvent(QPaintEvent* event)
 {
@@ -281,7 +314,8 @@ void CWidgetHost::paintEvent(QPaintEvent* event)
     if (!m_preview.isNull())
         painter.drawImage(m_previewDest, m_preview);
     for (const StatusBox& box : m_boxes) {
-        const QRect rect(QPoint(box.rect.left, box.rect.top), QPoint(box.rect.right - 1, box.rect.bottom - 1));
+        const QRect rect(QPoint(box.rect.left, box.rect.top),
+                         QPoint(box.rect.right - 1, box.rect.bottom - 1));
         painter.fillRect(rect, QColor(box.red, box.green, box.blue));
         painter.setPen(Qt::black);
         painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdWString(box.text));

@@ -21,17 +21,16 @@
 
 #include <vector>
 
-#include "ImgResize.h"
-
 class CInfoMPGDlg;
 class CResizeDlg;
 class CShorityu;
 class CSliderSelect;
 class CVistrelView;
 
-class CWidgetHost : public QWidget, public ViewHost {
+class CWidgetHost : public QWidget, public ViewHost
+{
     Q_OBJECT
-public:
+  public:
     explicit CWidgetHost(QWidget* parent = nullptr);
     ~CWidgetHost() override;
 
@@ -42,7 +41,8 @@ public:
     bool HasPreview() const { return !m_preview.isNull(); }
     QRect PreviewRect() const { return m_previewDest; }
 
-    void DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture, const PreviewPlacement& place) override;
+    void DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture,
+                     const PreviewPlacement& place) override;
     void DrawStatus(const StatusPicture& status) override;
     void LayoutSlider(const SliderLayout& layout) override;
     void SetSliderPos(int pos) override;
@@ -72,7 +72,7 @@ public:
     CShorityu* UnfilteredWindow() const { return m_unfiltered; }
     bool OutputSettingsDialog(CInfo& info) override;
     void LuminanceDialog(int gamma, int offset, const std::function<void(int, int)>& setLumi) override;
-    void OpenResizeDialog(const BITMAPINFOHEADER& source, BITMAPINFOHEADER* out, ViewRect* clip) override;
+    void OpenResizeDialog(const BITMAPINFOHEADER& source, BITMAPINFOHEADER* out, ClipRect* clip) override;
     void CloseResizeDialog() override;
     void OpenInfoWindow() override;
     void CloseInfoWindow() override;
@@ -86,7 +86,7 @@ public:
     bool PumpEvents() override;
     void Sleep(int ms) override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -95,7 +95,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     // Hands a report of a modeless dialog to the view.
     void SendViewCommand(int id);
 
@@ -105,8 +105,6 @@ private:
     QRect m_previewDest;
     std::vector<StatusBox> m_boxes;
     QPointer<CResizeDlg> m_resizeDlg;
-    ClipRect m_resizeClip;      // what the clipping and resizing dialog edits
-    ViewRect* m_viewClip = nullptr; // the view's clip rectangle, kept equal to it
     QPointer<CInfoMPGDlg> m_infoDlg;
     CShorityu* m_unfiltered = nullptr; // the unfiltered-picture window, null when closed
 };

@@ -9,7 +9,8 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
+namespace
+{
 
 BOOL ClipInside(const ClipRect& clip, const FilterFrame& f)
 {
@@ -112,9 +113,9 @@ void ScaleLineRgb24(BYTE* row, const unsigned int* line, const CImgResizeTap* ta
 CImgResize::CImgResize() = default;
 CImgResize::~CImgResize() = default;
 
-void CImgResize::SetClipRect(int left, int top, int right, int bottom)
+void CImgResize::SetClipRect(const ClipRect& clip)
 {
-    m_clip = ClipRect{left, top, right, bottom};
+    m_clip = clip;
 }
 
 BYTE* CImgResize::ApplyResize(const BYTE* src, BYTE* dst, const BITMAPINFOHEADER* srcHeader,

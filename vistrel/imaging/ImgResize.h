@@ -1,7 +1,7 @@
 // Clipping and resizing step of the filter chain, RGB24 and YUY2, in 8.8 fixed point.
 //
-// SetClipRect stores the part of the source picture to use (left, top inclusive, right, bottom
-// exclusive, counted from the top-left corner); ApplyResize scales that part to the destination
+// SetClipRect stores the part of the source picture to use (ClipRect.h: left, top inclusive, right,
+// bottom exclusive, counted from the top-left corner); ApplyResize scales that part to the destination
 // header's biWidth x biHeight (only those two fields are read) into dst, a different block of at
 // least the destination image size, and returns dst. Row padding of RGB24 destinations is not
 // written. Null, with nothing written, for an unsupported or empty source header, a destination
@@ -17,15 +17,9 @@
 // allocates nothing. One thread per object.
 #pragma once
 
+#include "ClipRect.h"
 #include "MemBuff.h"
 #include "wintypes.h"
-
-struct ClipRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
 
 // Horizontal source position of one destination pixel, with its two weights also in single
 // precision for the vector path.
@@ -36,12 +30,13 @@ struct CImgResizeTap {
     float wRight; // wx
 };
 
-class CImgResize {
-public:
+class CImgResize
+{
+  public:
     CImgResize();
     virtual ~CImgResize();
 
-    void SetClipRect(int left, int top, int right, int bottom);
+    void SetClipRect(const ClipRect& clip);
     const ClipRect& GetClipRect() const { return m_clip; }
 
     BYTE* ApplyResize(const BYTE* src, BYTE* dst, const BITMAPINFOHEADER* srcHeader,
@@ -49,7 +44,7 @@ public:
     BYTE* ResizeToGlobal(BYTE* block, const BYTE* src, BITMAPINFOHEADER* srcHeader,
                          const BITMAPINFOHEADER* dstHeader);
 
-private:
+  private:
     using Tap = CImgResizeTap;
 
     BYTE* ResizeRgb24(const BYTE* src, BYTE* dst, const BITMAPINFOHEADER* srcHeader,

@@ -8,6 +8,7 @@
 // files give the defaults. Not thread-safe: one owner thread.
 #pragma once
 
+#include "ClipRect.h"
 #include "SettingKeys.h"
 #include "wintypes.h"
 
@@ -62,10 +63,7 @@ struct CProjectFile {
     // [FILTER_SECTION]
     int interlaced = InfoKey::InterLaced.intDefault;
     int fps45 = ProjectKey::Fps45.intDefault;
-    int clipLeft = ProjectKey::ClipLeft.intDefault;
-    int clipTop = ProjectKey::ClipTop.intDefault;
-    int clipRight = 0;
-    int clipBottom = 0;
+    ClipRect clip{ProjectKey::ClipLeft.intDefault, ProjectKey::ClipTop.intDefault, 0, 0};
     int dstWidth = 0;
     int dstHeight = 0;
     int rangeOn = ProjectKey::Hanisitei.intDefault; // HANISITEI

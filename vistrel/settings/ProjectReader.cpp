@@ -1,12 +1,13 @@
 #include "ProjectFile.h"
 
+#include "EncAVISetting.h"
 #include "Info.h"
 #include "IniCreate.h"
-#include "EncAVISetting.h"
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 std::wstring SourceKey(int n)
 {
@@ -92,10 +93,10 @@ CProjectFile ReadProjectFile(const std::wstring& path, const CProjectDefaults& d
     p.luminanceG = GetInt(ini, LuminanceG);
     p.fps45 = GetInt(ini, Fps45);
 
-    p.clipLeft = GetInt(ini, ClipLeft);
-    p.clipTop = GetInt(ini, ClipTop);
-    p.clipRight = GetInt(ini, ClipRight, defaults.pictureWidth);
-    p.clipBottom = GetInt(ini, ClipBottom, defaults.pictureHeight);
+    p.clip.left = GetInt(ini, ClipLeft);
+    p.clip.top = GetInt(ini, ClipTop);
+    p.clip.right = GetInt(ini, ClipRight, defaults.pictureWidth);
+    p.clip.bottom = GetInt(ini, ClipBottom, defaults.pictureHeight);
     p.dstWidth = GetInt(ini, DstWidth, defaults.pictureWidth);
     p.dstHeight = GetInt(ini, DstHeight, defaults.pictureHeight);
 

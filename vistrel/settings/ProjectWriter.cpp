@@ -1,15 +1,17 @@
 #include "ProjectFile.h"
 
-#include "IniCreate.h"
 #include "EncAVISetting.h"
+#include "IniCreate.h"
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // Writes keys in order and remembers whether every write succeeded.
-class CKeyWriter {
-public:
+class CKeyWriter
+{
+  public:
     explicit CKeyWriter(CIniCreate& ini) : m_ini(ini) {}
 
     void Int(const CSettingKey& key, int value) { Note(m_ini.WriteInt(key.section, key.key, value)); }
@@ -25,7 +27,7 @@ public:
     }
     bool Ok() const { return m_ok; }
 
-private:
+  private:
     void Note(BOOL written) { m_ok = m_ok && written; }
 
     CIniCreate& m_ini;
@@ -66,10 +68,10 @@ void WriteFilter(CKeyWriter& w, const CProjectFile& p)
     SplitPosition(p.rangeEnd, endLow, endHigh);
     w.Int(Interlaced, p.interlaced);
     w.Int(Fps45, p.fps45);
-    w.Int(ClipLeft, p.clipLeft);
-    w.Int(ClipTop, p.clipTop);
-    w.Int(ClipRight, p.clipRight);
-    w.Int(ClipBottom, p.clipBottom);
+    w.Int(ClipLeft, p.clip.left);
+    w.Int(ClipTop, p.clip.top);
+    w.Int(ClipRight, p.clip.right);
+    w.Int(ClipBottom, p.clip.bottom);
     w.Int(DstWidth, p.dstWidth);
     w.Int(DstHeight, p.dstHeight);
     w.Int(Hanisitei, p.rangeOn);

@@ -21,7 +21,7 @@ inline ::testing::AssertionResult ResizeMatchesReference(CImgResize& resize, boo
     TestFrame dst = RandomFrame(rgb, n, m, rng);
     const reference::Frame want = rgb ? reference::ResizeRgb24(src.ToReference(), dst.ToReference(), clip)
                                       : reference::ResizeYuy2(src.ToReference(), dst.ToReference(), clip);
-    resize.SetClipRect(clip.left, clip.top, clip.right, clip.bottom);
+    resize.SetClipRect({clip.left, clip.top, clip.right, clip.bottom});
     if (resize.ApplyResize(src.bits.data(), dst.bits.data(), &src.bih, &dst.bih) != dst.bits.data())
         return ::testing::AssertionFailure() << what.str() << ": no result";
     for (std::size_t i = 0; i < dst.bits.size(); ++i)

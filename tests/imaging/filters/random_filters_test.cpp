@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr int kRounds = 3000;
 
@@ -69,7 +70,7 @@ TEST(RandomFilters, ResizeOfAnyClipNeverTouchesOutsideItsBuffers)
         TestFrame dst = MakeFrame(rgb, n > 0 ? n : 0, m > 0 ? m : 0, 0xEE);
         dst.bih.biWidth = n;
         dst.bih.biHeight = m;
-        chain.SetClipRect(edge(rng), edge(rng), edge(rng), edge(rng));
+        chain.SetClipRect({edge(rng), edge(rng), edge(rng), edge(rng)});
         const ClipRect& c = chain.GetClipRect();
         const bool valid = width > 0 && height > 0 && n > 0 && m > 0 &&
                            (rgb || (width % 2 == 0 && n % 2 == 0)) && c.left >= 0 && c.top >= 0 &&

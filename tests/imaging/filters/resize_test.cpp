@@ -9,7 +9,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 TEST(ImgResize, SameSizeClipsAreRowCopies)
 {
@@ -24,7 +25,7 @@ TEST(ImgResize, SameSizeClipsAreRowCopies)
                 continue;
             TestFrame src = RandomFrame(rgb, 10, 6, rng);
             TestFrame dst = MakeFrame(rgb, n, m, 0xEE);
-            resize.SetClipRect(c.left, c.top, c.right, c.bottom);
+            resize.SetClipRect(c);
             ASSERT_EQ(resize.ApplyResize(src.bits.data(), dst.bits.data(), &src.bih, &dst.bih),
                       dst.bits.data());
             const int bpp = src.bpp();
@@ -48,7 +49,7 @@ TEST(ImgResize, Rgb24EndsOfTheClipMapOntoEndsOfTheDestination)
                 src.at(r, 3 * x + c) = static_cast<BYTE>((x * 7 + c * 50 + r * 13) & 255);
     TestFrame dst = MakeFrame(true, 640, 4);
     CImgResize resize;
-    resize.SetClipRect(0, 0, 720, 4);
+    resize.SetClipRect({0, 0, 720, 4});
     ASSERT_EQ(resize.ApplyResize(src.bits.data(), dst.bits.data(), &src.bih, &dst.bih), dst.bits.data());
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) {
@@ -63,7 +64,7 @@ TEST(ImgResize, Yuy2HalfWidthTakesEveryOtherLumaAndThePairsChroma)
     TestFrame src = RandomFrame(false, 720, 3, rng);
     TestFrame dst = MakeFrame(false, 360, 3);
     CImgResize resize;
-    resize.SetClipRect(0, 0, 720, 3);
+    resize.SetClipRect({0, 0, 720, 3});
     ASSERT_EQ(resize.ApplyResize(src.bits.data(), dst.bits.data(), &src.bih, &dst.bih), dst.bits.data());
     for (int r = 0; r < 3; ++r)
         for (int x = 0; x < 360; ++x) {
@@ -136,7 +137,7 @@ TEST(ImgResize, BadInputGivesNullAndWritesNothing)
     std::vector<BYTE> dst(4 * 4 * 4, 0xEE);
     for (const Case& c : cases) {
         CImgResize resize;
-        resize.SetClipRect(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        resize.SetClipRect(c.clip);
         BITMAPINFOHEADER out = MakeDibHeader(c.n, c.m);
         out.biCompression = c.src.biCompression;
         EXPECT_EQ(resize.ApplyResize(src.data(), dst.data(), &c.src, &out), nullptr) << c.what;
@@ -159,7 +160,7 @@ TEST(ImgResize, ResizeToGlobalBuildsAPackedDib)
     TestFrame want = MakeFrame(true, 5, 4);
     const BITMAPINFOHEADER out = MakeDibHeader(5, 4); // stride 16
     CImgResize resize;
-    resize.SetClipRect(1, 1, 8, 6);
+    resize.SetClipRect({1, 1, 8, 6});
     ASSERT_NE(resize.ApplyResize(src.bits.data(), want.bits.data(), &src.bih, &out), nullptr);
 
     BYTE* made = resize.ResizeToGlobal(nullptr, src.bits.data(), &src.bih, &out);
@@ -177,7 +178,7 @@ TEST(ImgResize, ResizeToGlobalBuildsAPackedDib)
     std::memset(block, 0xEE, 104);
     TestFrame yuy2 = MakeFrame(false, 10, 7, 1);
     EXPECT_EQ(resize.ResizeToGlobal(block, yuy2.bits.data(), &yuy2.bih, &out), nullptr);
-    resize.SetClipRect(1, 1, 10, 6);
+    resize.SetClipRect({1, 1, 10, 6});
     EXPECT_EQ(resize.ResizeToGlobal(block, src.bits.data(), &src.bih, &out), nullptr);
     EXPECT_EQ(resize.ResizeToGlobal(nullptr, src.bits.data(), &src.bih, &out), nullptr);
     for (int i = 0; i < 104; ++i)

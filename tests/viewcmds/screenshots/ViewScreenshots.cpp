@@ -20,12 +20,15 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 void Save(const QRect& area, const QString& path)
 {
     QApplication::processEvents();
-    QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path);
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(path);
     std::printf("%s\n", qPrintable(path));
 }
 
@@ -76,7 +79,7 @@ int main(int argc, char** argv)
     bool shot = false;
     QTimer during;
     QObject::connect(&during, &QTimer::timeout, [&] {
-        if (shot || view.m_nFrameCount < 30)
+        if (shot || view.FrameCount() < 30)
             return;
         shot = true;
         host->repaint();
@@ -90,7 +93,8 @@ int main(int argc, char** argv)
     Save(window, stem + QStringLiteral("stopped.png"));
 
     ShootContextMenu(host, QPoint(200, 200), window, stem + QStringLiteral("context-picture.png"));
-    ShootContextMenu(host, QPoint(200, host->height() - 10), window, stem + QStringLiteral("context-range.png"));
+    ShootContextMenu(host, QPoint(200, host->height() - 10), window,
+                     stem + QStringLiteral("context-range.png"));
 
     frame->ExecuteCommand(cmd::kFileInfo);
     QTest::qWait(300);

@@ -13,18 +13,20 @@
 #pragma once
 
 #include "BaseDialog.h"
-#include "ImgResize.h"
+#include "ClipRect.h"
 
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class CResizeDlg;
 }
 class QRadioButton;
 
-class CResizeDlg : public CBaseDialog {
+class CResizeDlg : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40015;
     static constexpr int kChangedCommand = 61454;
     static constexpr int kCloseCommand = 61452;
@@ -44,15 +46,15 @@ public:
     int m_nRight;
     int m_nTop;
 
-signals:
+  signals:
     void command(int id);
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void Apply();
     void OnTop(int v);
     void OnLeft(int v);
