@@ -1,28 +1,21 @@
 #include "ErrorReport.h"
 
+#include "ErrorNumbers.h"
 #include "ErrorText.h"
 #include "VistrelDoc.h"
-
-namespace {
-
-constexpr int kTwoPassNeeded = 814;
-constexpr int kVbrInitFailed = 810;
-constexpr int kTwoPassInitFailed = 3005;
-
-} // namespace
 
 void AdjustTwoPassSwitches(int number, CVistrelDoc& doc)
 {
     if (doc.m_bExtracting) {
-        if (number == kTwoPassNeeded)
+        if (number == kErrAudioNeedsTwoPasses)
             doc.m_audioInfo.m_nWma2Pass = 1;
-        else if (number == kVbrInitFailed)
+        else if (number == kErrAudioPassBegin)
             doc.m_audioInfo.m_nWma2Pass = 0;
         return;
     }
-    if (number == kTwoPassNeeded)
+    if (number == kErrAudioNeedsTwoPasses)
         doc.m_info.m_nWMV2Pass = 1;
-    else if (number == kVbrInitFailed || number == kTwoPassInitFailed)
+    else if (number == kErrAudioPassBegin || number == kErrWmvVideoPassBegin)
         doc.m_info.m_nWMV2Pass = 0;
 }
 

@@ -2,18 +2,11 @@
 // commands Pause, Step, Stop and Move to Start.
 #include "VistrelView.h"
 
-#include "wmv/EncWMVWMA.h"
+#include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
-
-namespace {
-
-constexpr int kErrNoMemory = 501;
-constexpr int kErrUnknownException = -4;
-constexpr int kRunEndNormal = 1;
-
-} // namespace
+#include "wmv/EncWMVWMA.h"
 
 int CVistrelView::RunDecode()
 {
@@ -213,7 +206,10 @@ BOOL CVistrelView::LayoutSlider()
     return TRUE;
 }
 
-BOOL CVistrelView::PumpMessages() { return m_host.PumpEvents() ? TRUE : FALSE; }
+BOOL CVistrelView::PumpMessages()
+{
+    return m_host.PumpEvents() ? TRUE : FALSE;
+}
 
 BOOL CVistrelView::WaitWhilePaused()
 {
@@ -234,7 +230,10 @@ void CVistrelView::OnPause()
     DrawStatus();
 }
 
-void CVistrelView::OnStep() { m_doc.m_nState = kStateStepOne; }
+void CVistrelView::OnStep()
+{
+    m_doc.m_nState = kStateStepOne;
+}
 
 void CVistrelView::OnStop()
 {

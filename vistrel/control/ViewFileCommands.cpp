@@ -3,6 +3,7 @@
 #include "VistrelView.h"
 
 #include "AppProfile.h"
+#include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ResImgFile.h"
 #include "ViewHost.h"
@@ -12,17 +13,17 @@
 #include <cwctype>
 #include <filesystem>
 
-namespace {
-
-constexpr int kErrNoMemory = 501;
-constexpr int kErrImageWrite = 502;
-constexpr int kErrOpenSource = 6001;
+namespace
+{
 
 constexpr const wchar_t* kSourceFilter = L"MPEG-2 (*.VOB;*.mpg;*.mpeg)|*.VOB;*.MPG;*.MPEG|";
 constexpr const wchar_t* kImageFilter =
     L"JPG (*.JPG)|*.JPG; *.JPEG|BMP (*.BMP)|*.BMP|TIF (*.TIF)|*.TIF; *.TIFF|PNG (*.PNG)|*.PNG|";
 
-int RowBytes(const BITMAPINFOHEADER& h) { return (3 * h.biWidth + 3) & ~3; }
+int RowBytes(const BITMAPINFOHEADER& h)
+{
+    return (3 * h.biWidth + 3) & ~3;
+}
 
 bool IsProjectFile(const std::wstring& path)
 {
@@ -39,7 +40,8 @@ void CVistrelView::OnOpen()
     if (!CanOpenSource())
         return;
     SaveFileRequest request;
-    request.filter = kSourceFilter + LangText("すべてのファイル  (*.*)|*.*|", "all (*.*)|*.*|").toStdWString();
+    request.filter =
+        kSourceFilter + LangText("すべてのファイル  (*.*)|*.*|", "all (*.*)|*.*|").toStdWString();
     request.fileName = m_doc.GetPathName();
     if (!m_host.AskOpenFile(request))
         return;
@@ -106,7 +108,8 @@ void CVistrelView::OnCopy()
         Report(kErrNoMemory);
         return;
     }
-    const std::size_t bytes = sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(RowBytes(m_bihOut)) * m_bihOut.biHeight;
+    const std::size_t bytes =
+        sizeof(BITMAPINFOHEADER) + static_cast<std::size_t>(RowBytes(m_bihOut)) * m_bihOut.biHeight;
     m_host.SetClipboardDib(block, bytes);
     std::free(block);
 }
@@ -142,7 +145,7 @@ void CVistrelView::OnSaveImage()
     }
     BITMAPINFOHEADER header = m_bihOut;
     if (!CResImgFile().Write(buffer.m_pBuff, header, request.fileName.c_str(), info.m_nQuality))
-        Report(kErrImageWrite);
+        Report(kErrOutput);
 }
 
 void CVistrelView::OnSetting()

@@ -2,21 +2,20 @@
 // writing of images, AVI and WMV.
 #include "VistrelView.h"
 
-#include "avi/EncAVI2.h"
-#include "wmv/EncWMVWMA.h"
+#include "ErrorNumbers.h"
 #include "ImageSequenceName.h"
 #include "Lang.h"
 #include "ResImgFile.h"
 #include "ResolveExistingFile.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
+#include "avi/EncAVI2.h"
+#include "wmv/EncWMVWMA.h"
 
 #include <cwchar>
 
-namespace {
-
-constexpr int kErrNoMemory = 501;
-constexpr int kErrImageWrite = 502;
+namespace
+{
 
 std::wstring FileStem(const std::wstring& path)
 {
@@ -30,7 +29,10 @@ std::wstring FileStem(const std::wstring& path)
 
 } // namespace
 
-std::wstring CVistrelView::SourceStem() const { return FileStem(m_doc.m_strSource); }
+std::wstring CVistrelView::SourceStem() const
+{
+    return FileStem(m_doc.m_strSource);
+}
 
 void CVistrelView::BuildOutputPaths(bool batchNames)
 {
@@ -90,9 +92,9 @@ int CVistrelView::SetupOutputs()
         decoder.SetAudioOutput(2, nullptr);
         if (interactive) {
             if (ResolveExistingFile(m_doc.m_info.m_nUwagaki, m_doc.m_strAviPath, kAviFileFilter, ask) != 0)
-                return -2;
+                return kErrorCancelled;
             if (!m_host.AviSettingsDialog(m_bihOut, Avi().GetSetting()))
-                return -2;
+                return kErrorCancelled;
         }
         const int e = Avi().Open(m_doc.m_strAviPath.c_str(), &m_bihOut, rate);
         if (e != 0)
@@ -100,16 +102,16 @@ int CVistrelView::SetupOutputs()
         if (interactive) {
             int choice = 1;
             if (!m_host.StreamSelectDialog(choice))
-                return -2;
+                return kErrorCancelled;
             m_doc.m_nAviAudio = choice;
         }
     }
     if (m_doc.m_bOutWMV) {
         if (interactive) {
             if (ResolveExistingFile(m_doc.m_info.m_nUwagaki, m_doc.m_strWmvPath, kWmvFileFilter, ask) != 0)
-                return -2;
+                return kErrorCancelled;
             if (!m_host.WmvSettingsDialog(m_doc.m_info))
-                return -2;
+                return kErrorCancelled;
         }
         decoder.SetAudioOutput(2, nullptr);
         CInfo& info = m_doc.m_info;
@@ -165,11 +167,14 @@ void CVistrelView::RunPasses()
     m_doc.m_nAviAudio = 0;
     Decoder().SetAudioOutput(0, nullptr);
     if (m_nBatchNo == 0) {
-        const QString format = LangText("以下のファイルに保存しました。\n%1", "It preserved it in the following files. \n%1");
+        const QString format =
+            LangText("以下のファイルに保存しました。\n%1", "It preserved it in the following files. \n%1");
         if (m_doc.m_bOutAVI)
-            m_host.MessageBox(L"Vistrel", format.arg(QString::fromStdWString(m_doc.m_strAviPath)).toStdWString());
+            m_host.MessageBox(L"Vistrel",
+                              format.arg(QString::fromStdWString(m_doc.m_strAviPath)).toStdWString());
         if (m_doc.m_bOutWMV)
-            m_host.MessageBox(L"Vistrel", format.arg(QString::fromStdWString(m_doc.m_strWmvPath)).toStdWString());
+            m_host.MessageBox(L"Vistrel",
+                              format.arg(QString::fromStdWString(m_doc.m_strWmvPath)).toStdWString());
     }
     m_doc.m_nState = kStateStopped;
     m_host.Invalidate();
@@ -202,7 +207,7 @@ int CVistrelView::WriteFrameOutputs(int count)
                 continue;
             const std::wstring name = ImageSequenceFileName(base, image.type, count);
             if (!writer.Write(bits, m_bihOut, name.c_str(), m_doc.m_info.m_nQuality))
-                return kErrImageWrite;
+                return kErrOutput;
         }
     }
     if (m_doc.m_bOutAVI && !firstOfTwo) {

@@ -2,13 +2,15 @@
 // and the Save Project File command.
 #include "VistrelView.h"
 
-#include "avi/EncAVI2.h"
+#include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ProjectFile.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
+#include "avi/EncAVI2.h"
 
-namespace {
+namespace
+{
 
 constexpr const wchar_t* kProjectFilter = L"ProjectFile(*.INI)|*.ini|";
 
@@ -20,10 +22,11 @@ int CVistrelView::LoadProject(const std::wstring& path)
     if (e != 0)
         return e;
     if (!m_doc.IsSourceOpen())
-        return -5;
+        return kErrFileOpen;
     const BITMAPINFOHEADER picture = Decoder().GetFrameHeader();
-    const CProjectFile project = ReadProjectFile(
-        path, CProjectDefaults::From(m_doc.m_info, picture.biWidth, picture.biHeight, m_nRangeStart, m_nRangeEnd));
+    const CProjectFile project =
+        ReadProjectFile(path, CProjectDefaults::From(m_doc.m_info, picture.biWidth, picture.biHeight,
+                                                     m_nRangeStart, m_nRangeEnd));
 
     m_nDeinterlace = project.interlaced;
     Filter().SetLumiParam(project.luminanceG, project.luminanceL);

@@ -2,13 +2,15 @@
 // a list of files, closing, and preparing a freshly opened stream.
 #include "VistrelView.h"
 
+#include "ErrorNumbers.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 
 #include <cwctype>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 bool FileExists(const std::wstring& path)
 {
@@ -30,7 +32,10 @@ std::wstring StemOf(const std::wstring& path)
 
 } // namespace
 
-bool CVistrelView::CanOpenSource() const { return m_doc.m_nState == kStateStopped && m_nRunDepth == 0; }
+bool CVistrelView::CanOpenSource() const
+{
+    return m_doc.m_nState == kStateStopped && m_nRunDepth == 0;
+}
 
 int CVistrelView::OpenSource(const std::wstring& path)
 {
@@ -49,7 +54,8 @@ int CVistrelView::OpenSource(const std::wstring& path)
         if (number == 0 || number == 9)
             break;
         const std::wstring folder = p.has_parent_path() ? p.parent_path().wstring() + L"/" : std::wstring();
-        name = folder + stem.substr(0, stem.size() - 1) + std::to_wstring(number + 1) + Upper(p.extension().wstring());
+        name = folder + stem.substr(0, stem.size() - 1) + std::to_wstring(number + 1) +
+               Upper(p.extension().wstring());
     }
     decoder.OpenList();
     if (PrepareSource() != 0)
@@ -66,17 +72,18 @@ int CVistrelView::OpenFileList(const std::vector<std::wstring>& list)
         m_host.Invalidate();
         m_doc.m_strSource.clear();
         m_host.SetWindowTitle(L"Vistrel");
-        return -5;
+        return kErrFileOpen;
     }
     CPictrix& decoder = Decoder();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int index = decoder.GetFileCount();
-        if (index < 0 || static_cast<std::size_t>(index) >= list.size() || decoder.AddFile(list[index].c_str()) != 0)
-            return -5;
+        if (index < 0 || static_cast<std::size_t>(index) >= list.size() ||
+            decoder.AddFile(list[index].c_str()) != 0)
+            return kErrFileOpen;
     }
     decoder.OpenList();
     if (PrepareSource() != 0)
-        return -5;
+        return kErrFileOpen;
     m_host.SetWindowTitle(StemOf(list.front()));
     m_doc.m_strSource = list.front();
     LayoutSlider();

@@ -1,17 +1,19 @@
 #include "VistrelView.h"
 
-#include "CommandIds.h"
-#include "avi/EncAVI2.h"
-#include "wmv/EncWMVWMA.h"
-#include "Lang.h"
-#include "pcm/PCMConvHzFilter.h"
 #include "AppProfile.h"
+#include "CommandIds.h"
+#include "ErrorNumbers.h"
+#include "Lang.h"
 #include "ViewCommandRules.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
+#include "avi/EncAVI2.h"
+#include "pcm/PCMConvHzFilter.h"
 #include "wave/WaveFileACM.h"
+#include "wmv/EncWMVWMA.h"
 
-namespace {
+namespace
+{
 
 CVistrelView* g_activeView = nullptr;
 
@@ -34,7 +36,10 @@ CVistrelView::~CVistrelView()
         g_activeView = nullptr;
 }
 
-CVistrelView* CVistrelView::Active() { return g_activeView; }
+CVistrelView* CVistrelView::Active()
+{
+    return g_activeView;
+}
 
 void CVistrelView::OnCreate()
 {
@@ -65,14 +70,20 @@ void CVistrelView::CloseWriters()
 
 void CVistrelView::Report(int number)
 {
-    if (number != 0 && number != -2 && m_nBatchNo != 0 && m_nBatchResult == 0)
+    if (number != kNoError && number != kErrorCancelled && m_nBatchNo != 0 && m_nBatchResult == 0)
         m_nBatchResult = number;
     ReportError(number, m_doc, *this);
 }
 
-QString CVistrelView::BatchProjectPath() const { return QString::fromStdWString(m_strBatchProject); }
+QString CVistrelView::BatchProjectPath() const
+{
+    return QString::fromStdWString(m_strBatchProject);
+}
 
-void CVistrelView::SendLog(const QString& line) { m_host.SendLog(line.toStdWString()); }
+void CVistrelView::SendLog(const QString& line)
+{
+    m_host.SendLog(line.toStdWString());
+}
 
 void CVistrelView::ShowErrorBox(const QString& caption, const QString& text)
 {

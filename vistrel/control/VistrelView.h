@@ -11,7 +11,7 @@
 // Ownership: the view keeps references to the document and the host, which outlive it. The decoder
 // component keeps one global decoder, so only one view exists at a time; OnDecoderEvent reaches it
 // through Active(). Results are the program's error numbers: 0 success, -2 cancelled, others have
-// texts (ErrorText.h).
+// texts (ErrorNumbers.h, ErrorText.h).
 #pragma once
 
 #include "ErrorReport.h"
@@ -34,8 +34,9 @@ class CVistrelDoc;
 class CWaveFileACM;
 class ViewHost;
 
-class CVistrelView : public IViewSeam, public IErrorReportHost {
-public:
+class CVistrelView : public IViewSeam, public IErrorReportHost
+{
+  public:
     static constexpr std::uint64_t kNoPosition = ~0ULL;
 
     CVistrelView(CVistrelDoc& doc, ViewHost& host);
@@ -183,7 +184,10 @@ public:
     int m_nBatchNo = 0;
     std::wstring m_strBatchProject;
 
-private:
+  private:
+    // Thrown by OnRunEnd (and a cancelled extraction format) to leave the run; not an error number.
+    static constexpr int kRunEndNormal = 1;
+
     int Dispatch(int type);
     int OnDecodedFrame();
     [[noreturn]] void OnRunEnd();
