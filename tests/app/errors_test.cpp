@@ -116,11 +116,11 @@ class ReportErrorTest : public ::testing::Test
 TEST_F(ReportErrorTest, CancelShowsNothingAndChangesNothing)
 {
     doc.m_nState = kStateRunning;
-    doc.m_info.m_nWMV2Pass = 1;
+    doc.m_info.m_wmv.twoPass = 1;
     ReportError(kErrorCancelled, doc, host);
     ReportError(0, doc, host);
     EXPECT_EQ(doc.m_nState, kStateRunning);
-    EXPECT_EQ(doc.m_info.m_nWMV2Pass, 1);
+    EXPECT_EQ(doc.m_info.m_wmv.twoPass, 1);
     EXPECT_EQ(host.infoClosed, 0);
     EXPECT_TRUE(host.lines.isEmpty());
     EXPECT_TRUE(host.boxes.isEmpty());
@@ -173,10 +173,10 @@ TEST_P(TwoPassSwitches, AdjustTheRightRecord)
     CVistrelDoc doc;
     FakeReportHost host;
     doc.m_bExtracting = c.extracting ? TRUE : FALSE;
-    doc.m_info.m_nWMV2Pass = c.wmvBefore;
+    doc.m_info.m_wmv.twoPass = c.wmvBefore;
     doc.m_audioInfo.m_nWma2Pass = c.wmaBefore;
     ReportError(c.number, doc, host);
-    EXPECT_EQ(doc.m_info.m_nWMV2Pass, c.wmvAfter);
+    EXPECT_EQ(doc.m_info.m_wmv.twoPass, c.wmvAfter);
     EXPECT_EQ(doc.m_audioInfo.m_nWma2Pass, c.wmaAfter);
 }
 

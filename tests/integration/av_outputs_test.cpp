@@ -15,7 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 constexpr double kFrame = 1.0 / 29.97;
 
@@ -44,9 +45,9 @@ std::wstring WritePrx(const fs::path& path, bool twoPass)
 void UseWmvPrx(EngineHarness& h, bool twoPass)
 {
     h.doc->m_bOutWMV = TRUE;
-    h.doc->m_info.m_nWMV = 3;
-    h.doc->m_info.m_nWMV2Pass = twoPass ? 1 : 0;
-    h.doc->m_info.m_strPRX = WritePrx(h.temp / "test.prx", twoPass);
+    h.doc->m_info.m_wmv.kind = 3;
+    h.doc->m_info.m_wmv.twoPass = twoPass ? 1 : 0;
+    h.doc->m_info.m_wmv.prx = WritePrx(h.temp / "test.prx", twoPass);
 }
 
 void ExpectDurationsWithinAFrame(const std::string& path)
@@ -56,7 +57,8 @@ void ExpectDurationsWithinAFrame(const std::string& path)
     const double video = StreamDuration(path, "v");
     const double audio = StreamDuration(path, "a");
     EXPECT_GT(video, 1.0);
-    EXPECT_LE(std::fabs(video - audio), kFrame) << path << ": video " << video << " s, audio " << audio << " s";
+    EXPECT_LE(std::fabs(video - audio), kFrame)
+        << path << ": video " << video << " s, audio " << audio << " s";
 }
 
 TEST(AviOutput, OnePassWithAudioAndImagesThenNamesTheFile)
@@ -69,7 +71,8 @@ TEST(AviOutput, OnePassWithAudioAndImagesThenNamesTheFile)
     h.doc->m_bOutJPG = TRUE;
     h.doc->m_info.m_nPerFile = 30;
     h.Play();
-    ASSERT_TRUE(h.host.errorBoxes.empty()) << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
+    ASSERT_TRUE(h.host.errorBoxes.empty())
+        << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
     const fs::path avi = h.out / "Enc_VTS_01_1.avi";
     ASSERT_TRUE(fs::exists(avi));
     ExpectDurationsWithinAFrame(avi.string());
@@ -105,7 +108,8 @@ TEST(WmvOutput, TwoPassesWithAudioWriteImagesOnlyInTheSecond)
             sawFirstPassStatus = true;
     };
     h.Play();
-    ASSERT_TRUE(h.host.errorBoxes.empty()) << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
+    ASSERT_TRUE(h.host.errorBoxes.empty())
+        << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
     const int pictures = h.view->m_nFrameCount;
     EXPECT_EQ(firstPassPictures, pictures) << "the first pass runs the whole source";
     EXPECT_EQ(imagesDuringFirstPass, 0);
@@ -144,7 +148,9 @@ struct NameCase {
     int messages;
 };
 
-class OutputNames : public ::testing::TestWithParam<NameCase> {};
+class OutputNames : public ::testing::TestWithParam<NameCase>
+{
+};
 
 TEST_P(OutputNames, FollowTheNamingAndWhenExistsRules)
 {
@@ -206,7 +212,9 @@ struct StopCase {
     bool endsAtStop;
 };
 
-class StopQuestion : public ::testing::TestWithParam<StopCase> {};
+class StopQuestion : public ::testing::TestWithParam<StopCase>
+{
+};
 
 TEST_P(StopQuestion, StopWithAviAsksAndNoKeepsRunning)
 {
@@ -256,9 +264,10 @@ TEST(AviOutput, CancellingTheAudioFormatEndsTheRunSilentlyAndClosesTheFile)
 // Times (s) where the picture is a white flash, from ffmpeg's signalstats.
 std::vector<double> FlashTimes(const std::string& path)
 {
-    const std::string text = RunCapture("ffmpeg -nostats -v info -i '" + path +
-                                        "' -map 0:v -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG "
-                                        "-f null - 2>&1");
+    const std::string text =
+        RunCapture("ffmpeg -nostats -v info -i '" + path +
+                   "' -map 0:v -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG "
+                   "-f null - 2>&1");
     std::vector<double> times;
     std::istringstream in(text);
     std::string line;
@@ -283,8 +292,9 @@ std::vector<double> FlashTimes(const std::string& path)
 // on the file's time line (silence up to its first time stamp), as a player places it.
 std::vector<double> ClickTimes(const std::string& path)
 {
-    const std::string raw = RunCapture("ffmpeg -v error -i '" + path +
-                                       "' -map 0:a -af aresample=async=1:first_pts=0 -ac 1 -ar 48000 -f s16le -");
+    const std::string raw =
+        RunCapture("ffmpeg -v error -i '" + path +
+                   "' -map 0:a -af aresample=async=1:first_pts=0 -ac 1 -ar 48000 -f s16le -");
     std::vector<double> times;
     const auto* samples = reinterpret_cast<const short*>(raw.data());
     const std::size_t count = raw.size() / 2;

@@ -14,9 +14,9 @@ void AdjustTwoPassSwitches(int number, CVistrelDoc& doc)
         return;
     }
     if (number == kErrAudioNeedsTwoPasses)
-        doc.m_info.m_nWMV2Pass = 1;
+        doc.m_info.m_wmv.twoPass = 1;
     else if (number == kErrAudioPassBegin || number == kErrWmvVideoPassBegin)
-        doc.m_info.m_nWMV2Pass = 0;
+        doc.m_info.m_wmv.twoPass = 0;
 }
 
 void ReportError(int number, CVistrelDoc& doc, IErrorReportHost& host)

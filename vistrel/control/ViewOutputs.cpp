@@ -114,13 +114,13 @@ int CVistrelView::SetupOutputs()
                 return kErrorCancelled;
         }
         decoder.SetAudioOutput(2, nullptr);
-        CInfo& info = m_doc.m_info;
+        const WmvChoice& wmv = m_doc.m_info.m_wmv;
         int e;
-        if (info.m_nWMV == 3) {
-            Wmv().SetTwoPass(info.m_nWMV2Pass);
-            e = Wmv().LoadProfileFile(info.m_strPRX.c_str());
+        if (wmv.kind == 3) {
+            Wmv().SetTwoPass(wmv.twoPass);
+            e = Wmv().LoadProfileFile(wmv.prx.c_str());
         } else {
-            e = Wmv().LoadSystemProfile(info.m_nWMV, info.m_nWMV4, info.m_nWMV7, info.m_nWMV8);
+            e = Wmv().LoadSystemProfile(wmv.kind, wmv.profile4, wmv.profile7, wmv.profile8);
         }
         if (e != 0)
             return e;

@@ -1,15 +1,17 @@
 #include "ProjectFile.h"
 
-#include "IniCreate.h"
 #include "EncAVISetting.h"
+#include "IniCreate.h"
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // Writes keys in order and remembers whether every write succeeded.
-class CKeyWriter {
-public:
+class CKeyWriter
+{
+  public:
     explicit CKeyWriter(CIniCreate& ini) : m_ini(ini) {}
 
     void Int(const CSettingKey& key, int value) { Note(m_ini.WriteInt(key.section, key.key, value)); }
@@ -25,7 +27,7 @@ public:
     }
     bool Ok() const { return m_ok; }
 
-private:
+  private:
     void Note(BOOL written) { m_ok = m_ok && written; }
 
     CIniCreate& m_ini;
@@ -41,12 +43,12 @@ std::wstring FileName(const std::wstring& path)
 void WriteWmv(CKeyWriter& w, const CProjectFile& p)
 {
     using namespace ProjectKey;
-    w.Int(WmvVer, p.wmvVer);
-    w.Int(Wmv4, p.wmv4);
-    w.Int(Wmv7, p.wmv7);
-    w.Int(Wmv8, p.wmv8);
-    w.Text(WmvPrx, p.wmvPrx);
-    w.Int(Wmv2Pass, p.wmv2Pass);
+    w.Int(WmvVer, p.wmv.kind);
+    w.Int(Wmv4, p.wmv.profile4);
+    w.Int(Wmv7, p.wmv.profile7);
+    w.Int(Wmv8, p.wmv.profile8);
+    w.Text(WmvPrx, p.wmv.prx);
+    w.Int(Wmv2Pass, p.wmv.twoPass);
 }
 
 void WriteAviNumbers(CKeyWriter& w, const CProjectFile& p)
