@@ -1,8 +1,8 @@
 #include "PlandeckProjects.h"
 
+#include "EncAVISetting.h"
 #include "Info.h"
 #include "ProjectFile.h"
-#include "EncAVISetting.h"
 
 #include <QFileInfo>
 
@@ -35,12 +35,7 @@ int WritePlandeckProjects(const CPlandeckRun& run, const CInfo& wmv, const CEncA
         project.sources = {run.sources[i].toStdWString()};
         project.dstName = PlandeckOutputPath(run, i).toStdWString();
         project.outAvi = outAvi;
-        project.wmvVer = wmv.m_nWMV;
-        project.wmv4 = wmv.m_nWMV4;
-        project.wmv7 = wmv.m_nWMV7;
-        project.wmv8 = wmv.m_nWMV8;
-        project.wmvPrx = wmv.m_strPRX;
-        project.wmv2Pass = wmv.m_nWMV2Pass;
+        project.wmv = wmv.m_wmv;
         if (outAvi)
             project.SetAvi(avi);
         if (WriteProjectFile(PlandeckProjectPath(run, i).toStdWString(), project, ProjectWriter::Plandeck,

@@ -2,12 +2,14 @@
 
 #include "Dib.h"
 #include "EncAVISettingCodec.h"
+#include "ErrorNumbers.h"
 #include "TextConv.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr FOURCC kVideoCompressor = MakeFourCC('v', 'i', 'd', 'c');
 
@@ -102,32 +104,37 @@ int CEncAVI::OpenFile(const wchar_t* path)
 {
     RemoveExisting(path);
     if (AVIFileOpenW(&m_pFile, path, OF_CREATE | OF_WRITE | OF_SHARE_EXCLUSIVE, nullptr) != AVIERR_OK)
-        return 2001;
+        return kErrAviCreate;
     if (AVIFileCreateStreamW(m_pFile, &m_pRaw, &m_videoInfo) != AVIERR_OK)
-        return 2003;
+        return kErrAviStreamCreate;
     if (AVIMakeCompressedStream(&m_pCompressed, m_pRaw, &m_options, nullptr) != AVIERR_OK)
-        return 2004;
+        return kErrAviCodecSetting;
     BITMAPINFOHEADER format = m_frameFormat;
     format.biCompression = BI_RGB;
     format.biBitCount = 24;
-    format.biSizeImage = static_cast<DWORD>(Rgb24Stride(format.biWidth)) * static_cast<DWORD>(format.biHeight);
+    format.biSizeImage =
+        static_cast<DWORD>(Rgb24Stride(format.biWidth)) * static_cast<DWORD>(format.biHeight);
     if (AVIStreamSetFormat(m_pCompressed, 0, &format, sizeof format) != AVIERR_OK)
-        return 2005;
+        return kErrAviFormat;
     return 0;
 }
 
-int CEncAVI::WriteFrame(const BYTE* bits) { return WriteThroughCompressedStream(bits); }
+int CEncAVI::WriteFrame(const BYTE* bits)
+{
+    return WriteThroughCompressedStream(bits);
+}
 
 int CEncAVI::WriteThroughCompressedStream(const BYTE* bits)
 {
     // An RGB header may leave the image size 0; it is then the rows times their stride.
     DWORD bytes = m_frameFormat.biSizeImage;
     if (bytes == 0)
-        bytes = static_cast<DWORD>(Rgb24Stride(m_frameFormat.biWidth)) * static_cast<DWORD>(m_frameFormat.biHeight);
+        bytes = static_cast<DWORD>(Rgb24Stride(m_frameFormat.biWidth)) *
+                static_cast<DWORD>(m_frameFormat.biHeight);
     LONG written = 0;
     if (AVIStreamWrite(m_pCompressed, m_nFrames, 1, bits, static_cast<LONG>(bytes), AVIIF_KEYFRAME, &written,
                        nullptr) != AVIERR_OK)
-        return 2006;
+        return kErrAviVideoWrite;
     m_nFrames += written;
     return 0;
 }

@@ -1,14 +1,18 @@
 #include "EncAVI2.h"
 
 #include "EncAVISettingCodec.h"
+#include "ErrorNumbers.h"
 
-CEncAVI2::~CEncAVI2() { Close(); }
+CEncAVI2::~CEncAVI2()
+{
+    Close();
+}
 
 int CEncAVI2::OpenFile(const wchar_t* path)
 {
     m_nOwnCompression = 1;
     const int r = CEncAVI_Comp::OpenFile(path);
-    if (r == 2201 && m_frameFormat.biBitCount == 24) {
+    if (r == kErrAviCompressorStart && m_frameFormat.biBitCount == 24) {
         m_nOwnCompression = 0;
         return 0;
     }
@@ -29,7 +33,7 @@ void CEncAVI2::SetAudioInput(int rate, int bits, int channels)
 int CEncAVI2::ChooseAudioFormat(void* ownerWindow)
 {
     if (!m_acm.ChooseFormat(ownerWindow))
-        return -2;
+        return kErrorCancelled;
     m_setting.SetAudioFormat(m_acm.DestinationFormat());
     return 0;
 }

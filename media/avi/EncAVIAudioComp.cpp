@@ -1,25 +1,33 @@
 #include "EncAVIAudioComp.h"
 
 #include "EncAVISettingCodec.h"
+#include "ErrorNumbers.h"
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kSilenceChunk = 1 << 16; // bytes of zeros passed per conversion call
 
 } // namespace
 
-CEncAVIAudioComp::CEncAVIAudioComp() { m_acm.SetDestinationFormat(UsableAudioFormat(m_setting)); }
+CEncAVIAudioComp::CEncAVIAudioComp()
+{
+    m_acm.SetDestinationFormat(UsableAudioFormat(m_setting));
+}
 
-CEncAVIAudioComp::~CEncAVIAudioComp() { Close(); }
+CEncAVIAudioComp::~CEncAVIAudioComp()
+{
+    Close();
+}
 
 int CEncAVIAudioComp::CreateAudioStream()
 {
     if (!m_acm.Prepare())
-        return 911;
+        return kErrAcmOpen;
     if (m_acm.DestinationFormat() && !m_acm.OpenStreams())
-        return 911;
+        return kErrAcmOpen;
     m_nAudioPos = 0;
     const WAVEFORMATEX* out = m_acm.OutputFormat();
     AVISTREAMINFOW info{};
@@ -36,16 +44,17 @@ int CEncAVIAudioComp::CreateAudioStream()
     info.dwSampleSize = out->nBlockAlign;
     info.wLanguage = 0;
     if (AVIFileCreateStreamW(m_pFile, &m_pAudio, &info) != AVIERR_OK)
-        return 2003;
-    if (AVIStreamSetFormat(m_pAudio, 0, out, static_cast<LONG>(sizeof(WAVEFORMATEX) + out->cbSize)) != AVIERR_OK)
-        return 2005;
+        return kErrAviStreamCreate;
+    if (AVIStreamSetFormat(m_pAudio, 0, out, static_cast<LONG>(sizeof(WAVEFORMATEX) + out->cbSize)) !=
+        AVIERR_OK)
+        return kErrAviFormat;
     return 0;
 }
 
 int CEncAVIAudioComp::WriteAudio(const BYTE* pcm, int bytes)
 {
     if (bytes > 0 && m_acm.Convert(pcm, bytes, &CEncAVIAudioComp::AviSink, this) < 0)
-        return 2115;
+        return kErrAviAudioWrite;
     return 0;
 }
 

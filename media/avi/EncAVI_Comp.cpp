@@ -1,6 +1,11 @@
 #include "EncAVI_Comp.h"
 
-CEncAVI_Comp::~CEncAVI_Comp() { Close(); }
+#include "ErrorNumbers.h"
+
+CEncAVI_Comp::~CEncAVI_Comp()
+{
+    Close();
+}
 
 void CEncAVI_Comp::SetupCompressor()
 {
@@ -21,11 +26,14 @@ int CEncAVI_Comp::OpenFile(const wchar_t* path)
     if (r != 0)
         return r;
     if (!ICSeqCompressFrameStart(&m_compVars, &m_frameFormat))
-        return 2201;
+        return kErrAviCompressorStart;
     return 0;
 }
 
-int CEncAVI_Comp::WriteFrame(const BYTE* bits) { return WriteOwnCompression(bits); }
+int CEncAVI_Comp::WriteFrame(const BYTE* bits)
+{
+    return WriteOwnCompression(bits);
+}
 
 int CEncAVI_Comp::WriteOwnCompression(const BYTE* bits)
 {
@@ -33,10 +41,11 @@ int CEncAVI_Comp::WriteOwnCompression(const BYTE* bits)
     LONG size = 0;
     const void* data = ICSeqCompressFrame(&m_compVars, 0, bits, &key, &size);
     if (!data)
-        return 2202;
+        return kErrAviNoCompressedFrame;
     LONG written = 0;
-    if (AVIStreamWrite(m_pRaw, m_nFrames, 1, data, size, key ? AVIIF_KEYFRAME : 0, &written, nullptr) != AVIERR_OK)
-        return 2006;
+    if (AVIStreamWrite(m_pRaw, m_nFrames, 1, data, size, key ? AVIIF_KEYFRAME : 0, &written, nullptr) !=
+        AVIERR_OK)
+        return kErrAviVideoWrite;
     m_nFrames += written;
     return 0;
 }

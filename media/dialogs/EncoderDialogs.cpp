@@ -1,21 +1,18 @@
 #include "EncoderDialogs.h"
 
 #include "AVISetDlg.h"
+#include "ErrorNumbers.h"
 #include "ExtraTypeDlg.h"
 #include "SetWMA.h"
 #include "StreamSelect.h"
 #include "Volume.h"
 #include "WMVSet.h"
 
-namespace {
-constexpr int kCancelled = -2;
-}
-
 int RunAviSettingsDialog(const BITMAPINFOHEADER& format, CEncAVISetting& setting, QWidget* parent)
 {
     CAVISetDlg dialog(format, setting, parent);
     if (dialog.exec() != QDialog::Accepted)
-        return kCancelled;
+        return kErrorCancelled;
     dialog.Store(setting);
     return 0;
 }
@@ -24,7 +21,7 @@ int RunStreamSelectDialog(int& value, QWidget* parent)
 {
     CStreamSelect dialog(value, parent);
     if (dialog.exec() != QDialog::Accepted)
-        return kCancelled;
+        return kErrorCancelled;
     value = dialog.m_nValue;
     return 0;
 }
@@ -34,7 +31,7 @@ int RunWmvSettingsDialog(CInfo& info, QWidget* parent, ProfileCountFn countFn)
     CWMVSet dialog(parent, std::move(countFn));
     dialog.m_info = info;
     if (dialog.exec() != QDialog::Accepted)
-        return kCancelled;
+        return kErrorCancelled;
     info = dialog.m_info;
     return 0;
 }
@@ -44,7 +41,7 @@ int RunWmaSettingsDialog(CAudioInfo& info, QWidget* parent, ProfileCountFn count
     CSetWMA dialog(parent, std::move(countFn));
     dialog.m_info = info;
     if (dialog.exec() != QDialog::Accepted)
-        return kCancelled;
+        return kErrorCancelled;
     info = dialog.m_info;
     return 0;
 }

@@ -4,8 +4,8 @@
 
 #include "PairTexts.h"
 
-
-namespace {
+namespace
+{
 
 constexpr KindItem kKinds[] = {{"V4", 41002}, {"V7", 41004}, {"V8", 41003}, {"PRX", 41005}};
 constexpr int kKindV4 = 0;
@@ -29,7 +29,8 @@ CWMVSet::CWMVSet(QWidget* owner, ProfileCountFn countFn)
     connect(m_ui->okButton, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_ui->browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
-    connect(m_ui->kindCombo, &QComboBox::currentIndexChanged, this, [this](int kind) { OnKindChanged(kind); });
+    connect(m_ui->kindCombo, &QComboBox::currentIndexChanged, this,
+            [this](int kind) { OnKindChanged(kind); });
 }
 
 CWMVSet::~CWMVSet() = default;
@@ -48,25 +49,26 @@ BOOL CWMVSet::OnInitDialog()
                            {42111, 43757, 43758},
                            {42114, 43759, 43760}});
 
-    FillAndSelect(*m_ui->v4List, WmvV4Profiles(), kDefaultV4, m_info.m_nWMV4);
-    FillAndSelect(*m_ui->v7List, WmvV7Profiles(), kDefaultV7, m_info.m_nWMV7);
-    FillAndSelect(*m_ui->v8List, WmvV8Profiles(), kDefaultV8, m_info.m_nWMV8);
+    FillAndSelect(*m_ui->v4List, WmvV4Profiles(), kDefaultV4, m_info.m_wmv.profile4);
+    FillAndSelect(*m_ui->v7List, WmvV7Profiles(), kDefaultV7, m_info.m_wmv.profile7);
+    FillAndSelect(*m_ui->v8List, WmvV8Profiles(), kDefaultV8, m_info.m_wmv.profile8);
 
     QComboBox* lists[] = {m_ui->v4List, m_ui->v7List, m_ui->v8List};
     for (int version = 0; version < 3; ++version) {
         if (m_countFn(version) > 0)
             continue;
         lists[version]->clear();
-        if (version == 0 && m_info.m_nWMV == kKindV4)
-            m_info.m_nWMV = kKindV7;
+        if (version == 0 && m_info.m_wmv.kind == kKindV4)
+            m_info.m_wmv.kind = kKindV7;
     }
 
     FillKindSelector(*m_ui->kindCombo, kKinds);
-    const int kind = m_info.m_nWMV >= 0 && m_info.m_nWMV < static_cast<int>(std::size(kKinds)) ? m_info.m_nWMV : kKindV7;
+    const int stored = m_info.m_wmv.kind;
+    const int kind = stored >= 0 && stored < static_cast<int>(std::size(kKinds)) ? stored : kKindV7;
     m_ui->kindCombo->setCurrentIndex(kind);
     OnKindChanged(kind);
-    m_ui->prxEdit->setText(QString::fromStdWString(m_info.m_strPRX));
-    m_ui->twoPassCheck->setChecked(m_info.m_nWMV2Pass != 0);
+    m_ui->prxEdit->setText(QString::fromStdWString(m_info.m_wmv.prx));
+    m_ui->twoPassCheck->setChecked(m_info.m_wmv.twoPass != 0);
     return TRUE;
 }
 
@@ -97,12 +99,12 @@ void CWMVSet::OnDropPath(const QString& path)
 
 void CWMVSet::OnOK()
 {
-    m_info.m_nWMV = m_ui->kindCombo->currentIndex();
-    m_info.m_nWMV4 = SelectedProfileNumber(*m_ui->v4List);
-    m_info.m_nWMV7 = SelectedProfileNumber(*m_ui->v7List);
-    m_info.m_nWMV8 = SelectedProfileNumber(*m_ui->v8List);
-    m_info.m_strPRX = m_ui->prxEdit->text().toStdWString();
-    m_info.m_nWMV2Pass = m_ui->twoPassCheck->isChecked() ? 1 : 0;
+    m_info.m_wmv.kind = m_ui->kindCombo->currentIndex();
+    m_info.m_wmv.profile4 = SelectedProfileNumber(*m_ui->v4List);
+    m_info.m_wmv.profile7 = SelectedProfileNumber(*m_ui->v7List);
+    m_info.m_wmv.profile8 = SelectedProfileNumber(*m_ui->v8List);
+    m_info.m_wmv.prx = m_ui->prxEdit->text().toStdWString();
+    m_info.m_wmv.twoPass = m_ui->twoPassCheck->isChecked() ? 1 : 0;
     EndDialog(Accepted);
 }
 

@@ -1,5 +1,6 @@
 #include "EncWMV.h"
 
+#include "ErrorNumbers.h"
 #include "TextConv.h"
 #include "WmProfileManager.h"
 #include "WmvSampleTime.h"
@@ -94,10 +95,10 @@ int CEncWMV::LoadProfileFile(const wchar_t* path)
     ReleaseAll();
     std::unique_ptr<WmProfileManager> manager;
     if (Failed(WMCreateProfileManager(manager)))
-        return WmvError::ProfileFile;
+        return kErrWmvProfileFile;
     std::vector<char16_t> text;
     if (!ReadProfileText(path, text) || Failed(manager->LoadProfileByData(text.data(), m_profile)))
-        return WmvError::ProfileFile;
+        return kErrWmvProfileFile;
     return 0;
 }
 
@@ -106,7 +107,7 @@ int CEncWMV::LoadSystemProfile(int version, int index4, int index7, int index8)
     ReleaseAll();
     std::unique_ptr<WmProfileManager> manager;
     if (Failed(WMCreateProfileManager(manager)))
-        return WmvError::SystemProfile;
+        return kErrWmvSystemProfile;
     DWORD systemVersion;
     int index;
     switch (version) {
@@ -124,12 +125,12 @@ int CEncWMV::LoadSystemProfile(int version, int index4, int index7, int index8)
         break;
     default:
         // No list to load from: reported like a version that is not installed.
-        return WmvError::SystemProfile;
+        return kErrWmvSystemProfile;
     }
     const DWORD position = static_cast<DWORD>(index) - 1u; // index 0 or -1 wraps past every list
     if (Failed(manager->SetSystemProfileVersion(systemVersion)) ||
         Failed(manager->LoadSystemProfile(position, m_profile)))
-        return WmvError::SystemProfile;
+        return kErrWmvSystemProfile;
     return 0;
 }
 
@@ -141,10 +142,10 @@ int CEncWMV::Open(const wchar_t* path, const BITMAPINFOHEADER* frameFormat, int 
     m_open = 1;
     SetVideoFormat(frameFormat, rate);
     if (Failed(CreateWriter(path)))
-        return WmvError::Output;
+        return kErrWmvOutput;
     if (Failed(SetVideoInput()) || Failed(SetAudioInput(audioRate, channels, bits)) ||
         Failed(m_writer->BeginWriting()))
-        return WmvError::Header;
+        return kErrWmvHeader;
     m_framesWritten = 0;
     if (m_twoPass)
         return BeginPreprocessing();
@@ -257,11 +258,11 @@ int CEncWMV::WriteFrame(const BYTE* bits)
     const DWORD size = FrameBytes();
     std::unique_ptr<WmBuffer> sample;
     if (!m_writer || !bits || Failed(m_writer->AllocateSample(size, sample)))
-        return WmvError::VideoWrite;
+        return kErrWmvVideoWrite;
     BYTE* buffer = nullptr;
     DWORD length = 0;
     if (Failed(sample->GetBufferAndLength(&buffer, &length)))
-        return WmvError::VideoWrite;
+        return kErrWmvVideoWrite;
     std::memcpy(buffer, bits, size);
     const QWORD time = WmvFrameTime(m_framesWritten, static_cast<int>(m_streamInfo.dwScale),
                                     static_cast<int>(m_streamInfo.dwRate));
@@ -271,7 +272,7 @@ int CEncWMV::WriteFrame(const BYTE* bits)
     else
         hr = m_writer->WriteSample(m_videoInput, time, *sample);
     if (Failed(hr))
-        return WmvError::VideoWrite;
+        return kErrWmvVideoWrite;
     ++m_framesWritten;
     return 0;
 }
@@ -299,7 +300,7 @@ int CEncWMV::EndPass()
 {
     if (m_twoPass) {
         if (m_videoProps && (!m_preprocess || Failed(m_preprocess->EndPreprocessingPass(m_videoInput))))
-            return WmvError::VideoPassEnd;
+            return kErrWmvVideoPassEnd;
         m_twoPass = 0;
         m_framesWritten = 0;
     }
@@ -314,7 +315,7 @@ int CEncWMV::BeginPreprocessing()
     if (!m_preprocess || Failed(m_preprocess->GetMaxPreprocessingPasses(m_videoInput, &passes)) ||
         Failed(m_preprocess->SetNumPreprocessingPasses(m_videoInput, passes)) ||
         Failed(m_preprocess->BeginPreprocessingPass(m_videoInput)))
-        return WmvError::VideoPassBegin;
+        return kErrWmvVideoPassBegin;
     return 0;
 }
 

@@ -14,21 +14,6 @@
 
 #include <memory>
 
-namespace WmvError
-{
-constexpr int SystemProfile = 3001;  // system profile cannot be loaded
-constexpr int Output = 3002;         // writer cannot be created or set up
-constexpr int Header = 3003;         // input types cannot be set or writing cannot begin
-constexpr int ProfileFile = 3004;    // PRX file cannot be read or loaded
-constexpr int VideoPassBegin = 3005; // video preprocessing pass cannot begin
-constexpr int VideoPassEnd = 3007;   // video preprocessing pass cannot end
-constexpr int VideoWrite = 3008;     // video sample cannot be written
-constexpr int AudioWrite = 809;      // audio sample cannot be written
-constexpr int AudioPassBegin = 810;  // audio preprocessing pass cannot begin
-constexpr int AudioPassEnd = 813;    // audio preprocessing pass cannot end
-constexpr int NeedsTwoPasses = 814;  // the writer refused audio: the profile needs two passes
-} // namespace WmvError
-
 // The AVISTREAMINFOW layout; only scale, rate, start and the frame rectangle are filled.
 #pragma pack(push, 1)
 struct WmvStreamInfo {

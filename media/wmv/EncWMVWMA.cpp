@@ -1,5 +1,6 @@
 #include "EncWMVWMA.h"
 
+#include "ErrorNumbers.h"
 #include "WmvSampleTime.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ int CEncWMVWMA::WriteAudio(const BYTE* pcm, int bytes)
     }
     m_audioBytes += static_cast<std::uint64_t>(bytes);
     if (Failed(hr))
-        return hr == NS_E_INVALID_NUM_PASSES ? WmvError::NeedsTwoPasses : WmvError::AudioWrite;
+        return hr == NS_E_INVALID_NUM_PASSES ? kErrAudioNeedsTwoPasses : kErrAudioWrite;
     return 0;
 }
 
@@ -80,7 +81,7 @@ int CEncWMVWMA::BeginPreprocessing()
     if (!m_preprocess || Failed(m_preprocess->GetMaxPreprocessingPasses(m_audioInput, &passes)) ||
         Failed(m_preprocess->SetNumPreprocessingPasses(m_audioInput, passes)) ||
         Failed(m_preprocess->BeginPreprocessingPass(m_audioInput)))
-        return WmvError::AudioPassBegin;
+        return kErrAudioPassBegin;
     return 0;
 }
 
@@ -113,7 +114,7 @@ int CEncWMVWMA::EndPass()
         if (result)
             return result;
         if (m_audioProps && (!m_preprocess || Failed(m_preprocess->EndPreprocessingPass(m_audioInput))))
-            return WmvError::AudioPassEnd;
+            return kErrAudioPassEnd;
         m_audioBytes = 0;
     }
     m_twoPass = 0;

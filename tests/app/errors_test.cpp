@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace
+{
 
 TEST(ErrorText, CaptionsFormatTheNumberInFourPlaces)
 {
@@ -67,14 +74,40 @@ TEST(ErrorText, EveryNumberOfTheTableHasItsOwnPair)
     }
 }
 
+// A name added to ErrorNumbers.h without a table entry would be reported as "Other Errors".
+TEST(ErrorText, TheTableHoldsExactlyTheNamedNumbers)
+{
+    std::ifstream header(VISTREL_ERROR_NUMBERS_HEADER);
+    ASSERT_TRUE(header) << VISTREL_ERROR_NUMBERS_HEADER;
+    const std::regex declaration(R"(inline constexpr int (k\w+) = (-?\d+);)");
+    std::map<int, std::string> names;
+    for (std::string line; std::getline(header, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, declaration))
+            EXPECT_TRUE(names.emplace(std::stoi(m[2]), m[1]).second) << m[1] << " repeats a number";
+    }
+    ASSERT_EQ(names.at(kNoError), "kNoError");
+    ASSERT_EQ(names.at(kErrorCancelled), "kErrorCancelled");
+    names.erase(kNoError);
+    names.erase(kErrorCancelled);
+
+    const std::vector<int> numbers = ErrorNumbers();
+    const std::set<int> table(numbers.begin(), numbers.end());
+    for (const auto& [number, name] : names)
+        EXPECT_EQ(table.count(number), 1u) << name << " has no text";
+    for (int number : table)
+        EXPECT_EQ(names.count(number), 1u) << number << " has no name";
+}
+
 TEST(ErrorText, SuccessAndCancelHaveNoText)
 {
     EXPECT_TRUE(GetErrorText(0).isEmpty());
     EXPECT_TRUE(GetErrorText(kErrorCancelled).isEmpty());
 }
 
-class ReportErrorTest : public ::testing::Test {
-protected:
+class ReportErrorTest : public ::testing::Test
+{
+  protected:
     ScopedLang lang{false};
     CVistrelDoc doc;
     FakeReportHost host;
@@ -83,11 +116,11 @@ protected:
 TEST_F(ReportErrorTest, CancelShowsNothingAndChangesNothing)
 {
     doc.m_nState = kStateRunning;
-    doc.m_info.m_nWMV2Pass = 1;
+    doc.m_info.m_wmv.twoPass = 1;
     ReportError(kErrorCancelled, doc, host);
     ReportError(0, doc, host);
     EXPECT_EQ(doc.m_nState, kStateRunning);
-    EXPECT_EQ(doc.m_info.m_nWMV2Pass, 1);
+    EXPECT_EQ(doc.m_info.m_wmv.twoPass, 1);
     EXPECT_EQ(host.infoClosed, 0);
     EXPECT_TRUE(host.lines.isEmpty());
     EXPECT_TRUE(host.boxes.isEmpty());
@@ -124,7 +157,9 @@ struct TwoPassCase {
     int wmaBefore;
 };
 
-class TwoPassSwitches : public ::testing::TestWithParam<TwoPassCase> {};
+class TwoPassSwitches : public ::testing::TestWithParam<TwoPassCase>
+{
+};
 
 void PrintTo(const TwoPassCase& c, std::ostream* os)
 {
@@ -138,17 +173,18 @@ TEST_P(TwoPassSwitches, AdjustTheRightRecord)
     CVistrelDoc doc;
     FakeReportHost host;
     doc.m_bExtracting = c.extracting ? TRUE : FALSE;
-    doc.m_info.m_nWMV2Pass = c.wmvBefore;
+    doc.m_info.m_wmv.twoPass = c.wmvBefore;
     doc.m_audioInfo.m_nWma2Pass = c.wmaBefore;
     ReportError(c.number, doc, host);
-    EXPECT_EQ(doc.m_info.m_nWMV2Pass, c.wmvAfter);
+    EXPECT_EQ(doc.m_info.m_wmv.twoPass, c.wmvAfter);
     EXPECT_EQ(doc.m_audioInfo.m_nWma2Pass, c.wmaAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwoPassSwitches,
-                         ::testing::Values(TwoPassCase{814, false, 1, 0, 0, 0}, TwoPassCase{810, false, 0, 1, 1, 1},
-                                           TwoPassCase{3005, false, 0, 1, 1, 1}, TwoPassCase{814, true, 0, 1, 0, 0},
-                                           TwoPassCase{810, true, 1, 0, 1, 1}, TwoPassCase{3005, true, 1, 1, 1, 1},
-                                           TwoPassCase{501, false, 1, 1, 1, 1}, TwoPassCase{-2, false, 0, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoPassSwitches,
+    ::testing::Values(TwoPassCase{814, false, 1, 0, 0, 0}, TwoPassCase{810, false, 0, 1, 1, 1},
+                      TwoPassCase{3005, false, 0, 1, 1, 1}, TwoPassCase{814, true, 0, 1, 0, 0},
+                      TwoPassCase{810, true, 1, 0, 1, 1}, TwoPassCase{3005, true, 1, 1, 1, 1},
+                      TwoPassCase{501, false, 1, 1, 1, 1}, TwoPassCase{-2, false, 0, 0, 0, 0}));
 
 } // namespace

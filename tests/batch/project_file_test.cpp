@@ -20,12 +20,12 @@ class ProjectFiles : public TempConfig
     static CProjectDefaults Current()
     {
         CProjectDefaults d;
-        d.wmvVer = 2;
-        d.wmv4 = 5;
-        d.wmv7 = 6;
-        d.wmv8 = 7;
-        d.wmvPrx = L"/cur/p.prx";
-        d.wmv2Pass = 1;
+        d.wmv.kind = 2;
+        d.wmv.profile4 = 5;
+        d.wmv.profile7 = 6;
+        d.wmv.profile8 = 7;
+        d.wmv.prx = L"/cur/p.prx";
+        d.wmv.twoPass = 1;
         d.interlaced = 3;
         d.pictureWidth = 720;
         d.pictureHeight = 480;
@@ -152,7 +152,7 @@ TEST_F(ProjectFiles, SaveCommandWritesEveryKeyInOrder)
     EXPECT_EQ(back.aviLpState, L"job.iniVid");
     EXPECT_EQ(back.acmLpState, L"job.iniAud");
     EXPECT_EQ(back.rangeEnd, (1ull << 32) + 5);
-    EXPECT_EQ(back.wmvVer, 2) << "an AVI project keeps the current WMV settings";
+    EXPECT_TRUE(back.wmv == Current().wmv) << "an AVI project keeps the current WMV settings";
 
     CEncAVISetting applied;
     back.ApplyAvi(Project(), applied);
@@ -170,12 +170,12 @@ TEST_F(ProjectFiles, WmvProjectHasNoAviSectionAndReadsBackWhole)
     CProjectFile p;
     p.sources = {L"/v/a.mpg"};
     p.dstName = L"/out/a.wmv";
-    p.wmvVer = 3;
-    p.wmv4 = 1;
-    p.wmv7 = 2;
-    p.wmv8 = 3;
-    p.wmvPrx = L"/prx/日本.prx";
-    p.wmv2Pass = 1;
+    p.wmv.kind = 3;
+    p.wmv.profile4 = 1;
+    p.wmv.profile7 = 2;
+    p.wmv.profile8 = 3;
+    p.wmv.prx = L"/prx/日本.prx";
+    p.wmv.twoPass = 1;
     p.rangeOn = 0;
     p.audioTrack = 100;
     p.clip.right = 352;
@@ -191,10 +191,10 @@ TEST_F(ProjectFiles, WmvProjectHasNoAviSectionAndReadsBackWhole)
 
     const CProjectFile back = ReadProjectFile(Project(), Current());
     EXPECT_FALSE(back.outAvi);
-    EXPECT_EQ(back.wmvVer, 3);
-    EXPECT_EQ(back.wmv8, 3);
-    EXPECT_EQ(back.wmvPrx, L"/prx/日本.prx");
-    EXPECT_EQ(back.wmv2Pass, 1);
+    EXPECT_EQ(back.wmv.kind, 3);
+    EXPECT_EQ(back.wmv.profile8, 3);
+    EXPECT_EQ(back.wmv.prx, L"/prx/日本.prx");
+    EXPECT_EQ(back.wmv.twoPass, 1);
     EXPECT_EQ(back.audioTrack, 100);
     EXPECT_EQ(back.clip.right, 352);
     EXPECT_EQ(back.rangeOn, 0);
@@ -261,14 +261,14 @@ TEST_F(ProjectFiles, PlandeckWmvProjectCarriesItsWmvSettings)
     CProjectFile p;
     p.sources = {L"/v/b.vob"};
     p.dstName = L"/enc/0001_b.wmv";
-    p.wmvVer = 0;
-    p.wmv4 = 9;
+    p.wmv.kind = 0;
+    p.wmv.profile4 = 9;
     ASSERT_TRUE(WriteProjectFile(Project(), p, ProjectWriter::Plandeck, nullptr));
     EXPECT_EQ(ReadText(Work("job.ini")).find("[AVI]"), std::string::npos);
     const CProjectFile back = ReadProjectFile(Project(), Current());
-    EXPECT_EQ(back.wmvVer, 0);
-    EXPECT_EQ(back.wmv4, 9);
-    EXPECT_EQ(back.wmv7, 13);
+    EXPECT_EQ(back.wmv.kind, 0);
+    EXPECT_EQ(back.wmv.profile4, 9);
+    EXPECT_EQ(back.wmv.profile7, 13);
 }
 
 TEST_F(ProjectFiles, OutputKindFollowsTheExtensionOfDstName)
@@ -381,7 +381,7 @@ TEST_F(ProjectFiles, MalformedProjectsGiveTheDefaults)
         const CProjectFile p = ReadProjectFile(Project(), now);
         EXPECT_TRUE(p.sources.empty());
         EXPECT_FALSE(p.outAvi);
-        EXPECT_EQ(p.wmvVer, now.wmvVer);
+        EXPECT_EQ(p.wmv.kind, now.wmv.kind);
         EXPECT_EQ(p.clip.bottom, 480);
         EXPECT_EQ(p.rangeOn, 1);
         EXPECT_EQ(p.rangeStart, 0u);

@@ -2,6 +2,7 @@
 #include "AudioInfo.h"
 #include "Info.h"
 #include "IniCreate.h"
+#include "ProfileBinding.h"
 #include "ProgramFolder.h"
 #include "TempConfig.h"
 #include "TextConv.h"
@@ -10,10 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
-class SettingsRecords : public TempConfig {
-protected:
+class SettingsRecords : public TempConfig
+{
+  protected:
     void SetUp() override
     {
         TempConfig::SetUp();
@@ -27,29 +30,29 @@ protected:
     }
     static std::wstring W(const std::string& s) { return ToWide(s); }
 
-private:
+  private:
     std::filesystem::path m_cwd;
 };
 
 // Every field with its key; what a fresh record holds and what a stored value turns it into.
 struct InfoField {
     const char* key;
-    int CInfo::*field;
+    CRecordField<CInfo, int> field;
     int fresh;
     int stored;
 };
 const InfoField kInfoFields[] = {
-    {"perfile", &CInfo::m_nPerFile, 1, 5},
-    {"quality", &CInfo::m_nQuality, 100, 80},
-    {"WMV", &CInfo::m_nWMV, 1, 3},
-    {"WMV8", &CInfo::m_nWMV8, 12, 2},
-    {"WMV7", &CInfo::m_nWMV7, 13, 4},
-    {"WMV4", &CInfo::m_nWMV4, 20, 6},
-    {"WMV2PASS", &CInfo::m_nWMV2Pass, 0, 1},
-    {"fps", &CInfo::m_nFps, 299700, 250000},
-    {"InterLaced", &CInfo::m_nInterLaced, 3, 1},
-    {"VOL", &CInfo::m_nVolume, 100, 150},
-    {"uwagaki", &CInfo::m_nUwagaki, 0, 2},
+    {"perfile", Field<&CInfo::m_nPerFile>(), 1, 5},
+    {"quality", Field<&CInfo::m_nQuality>(), 100, 80},
+    {"WMV", Field<&CInfo::m_wmv, &WmvChoice::kind>(), 1, 3},
+    {"WMV8", Field<&CInfo::m_wmv, &WmvChoice::profile8>(), 12, 2},
+    {"WMV7", Field<&CInfo::m_wmv, &WmvChoice::profile7>(), 13, 4},
+    {"WMV4", Field<&CInfo::m_wmv, &WmvChoice::profile4>(), 20, 6},
+    {"WMV2PASS", Field<&CInfo::m_wmv, &WmvChoice::twoPass>(), 0, 1},
+    {"fps", Field<&CInfo::m_nFps>(), 299700, 250000},
+    {"InterLaced", Field<&CInfo::m_nInterLaced>(), 3, 1},
+    {"VOL", Field<&CInfo::m_nVolume>(), 100, 150},
+    {"uwagaki", Field<&CInfo::m_nUwagaki>(), 0, 2},
 };
 
 TEST_F(SettingsRecords, FreshInfoHoldsTheDefaultsAndSavesThem)
@@ -57,8 +60,8 @@ TEST_F(SettingsRecords, FreshInfoHoldsTheDefaultsAndSavesThem)
     {
         CInfo info(TRUE);
         for (const auto& f : kInfoFields)
-            EXPECT_EQ(info.*f.field, f.fresh) << f.key;
-        EXPECT_EQ(info.m_strPRX, L"");
+            EXPECT_EQ(f.field.read(info), f.fresh) << f.key;
+        EXPECT_EQ(info.m_wmv.prx, L"");
         EXPECT_EQ(info.m_strHozon, W(DefaultOutputFolder())) << "an empty folder becomes the program's";
         EXPECT_EQ(std::filesystem::current_path(), DefaultOutputFolder());
     }
@@ -88,9 +91,9 @@ TEST_F(SettingsRecords, StoredValuesReplaceTheDefaults)
 
     CInfo info(TRUE);
     for (const auto& f : kInfoFields)
-        EXPECT_EQ(info.*f.field, f.stored) << f.key;
+        EXPECT_EQ(f.field.read(info), f.stored) << f.key;
     EXPECT_EQ(info.m_strHozon, W(out));
-    EXPECT_EQ(info.m_strPRX, L"/p/x.prx");
+    EXPECT_EQ(info.m_wmv.prx, L"/p/x.prx");
     EXPECT_EQ(std::filesystem::current_path(), out);
 }
 
@@ -100,7 +103,7 @@ TEST_F(SettingsRecords, ValuesOfTheWrongTypeReadAsMissing)
     WriteProfileInt("DATA", "PRX", 7);
     CInfo info(TRUE);
     EXPECT_EQ(info.m_nPerFile, 1);
-    EXPECT_EQ(info.m_strPRX, L"");
+    EXPECT_EQ(info.m_wmv.prx, L"");
 }
 
 TEST_F(SettingsRecords, LoadFallsBackToCurrentValuesExceptVolumeAndOverwrite)
@@ -121,7 +124,7 @@ TEST_F(SettingsRecords, CancelledDialogCopySavesTheDocumentsValues)
 {
     CInfo document(TRUE);
     document.m_nQuality = 42;
-    document.m_nWMV = 2;
+    document.m_wmv.kind = 2;
     {
         CInfo dialog(FALSE);
         dialog = document;

@@ -45,9 +45,9 @@ std::wstring WritePrx(const fs::path& path, bool twoPass)
 void UseWmvPrx(EngineHarness& h, bool twoPass)
 {
     h.doc->m_bOutWMV = TRUE;
-    h.doc->m_info.m_nWMV = 3;
-    h.doc->m_info.m_nWMV2Pass = twoPass ? 1 : 0;
-    h.doc->m_info.m_strPRX = WritePrx(h.temp / "test.prx", twoPass);
+    h.doc->m_info.m_wmv.kind = 3;
+    h.doc->m_info.m_wmv.twoPass = twoPass ? 1 : 0;
+    h.doc->m_info.m_wmv.prx = WritePrx(h.temp / "test.prx", twoPass);
 }
 
 void ExpectDurationsWithinAFrame(const std::string& path)

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "AcmChooser.h"
+#include "EncAVISetting.h"
 #include "EncoderSettingsUi.h"
 #include "FakeChooser.h"
 #include "Info.h"
 #include "Pages.h"
 #include "Sheet.h"
-#include "EncAVISetting.h"
 
 #include <QRadioButton>
 
@@ -23,10 +23,10 @@ class FakeEncoderUi : public IEncoderSettingsUi
         ++wmvShown;
         if (!ok)
             return false;
-        info.m_nWMV = 2;
-        info.m_nWMV8 = wmv8;
-        info.m_strPRX = L"/prx/high.prx";
-        info.m_nWMV2Pass = 1;
+        info.m_wmv.kind = 2;
+        info.m_wmv.profile8 = wmv8;
+        info.m_wmv.prx = L"/prx/high.prx";
+        info.m_wmv.twoPass = 1;
         return true;
     }
     bool AviSettings(const BITMAPINFOHEADER& format, CEncAVISetting& setting, QWidget*) override

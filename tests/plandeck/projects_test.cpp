@@ -1,10 +1,10 @@
 // Plandeck's project writing: names, sections, the shared side files, and what Vistrel's reader makes
 // of the projects.
+#include "EncAVISetting.h"
 #include "Info.h"
 #include "IniCreate.h"
 #include "PlandeckProjects.h"
 #include "ProjectFile.h"
-#include "EncAVISetting.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,12 +52,12 @@ class PlandeckProjects : public ::testing::Test
   protected:
     void SetUp() override
     {
-        wmv.m_nWMV = 3;
-        wmv.m_nWMV4 = 5;
-        wmv.m_nWMV7 = 9;
-        wmv.m_nWMV8 = 11;
-        wmv.m_strPRX = L"/prx/my profile.prx";
-        wmv.m_nWMV2Pass = 1;
+        wmv.m_wmv.kind = 3;
+        wmv.m_wmv.profile4 = 5;
+        wmv.m_wmv.profile7 = 9;
+        wmv.m_wmv.profile8 = 11;
+        wmv.m_wmv.prx = L"/prx/my profile.prx";
+        wmv.m_wmv.twoPass = 1;
         avi.m_fccHandler = MakeFourCC('M', 'J', 'P', 'G');
         avi.m_nDataRate = 900;
         avi.m_nKeyFrame = 25;

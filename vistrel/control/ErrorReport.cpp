@@ -1,29 +1,22 @@
 #include "ErrorReport.h"
 
+#include "ErrorNumbers.h"
 #include "ErrorText.h"
 #include "VistrelDoc.h"
-
-namespace {
-
-constexpr int kTwoPassNeeded = 814;
-constexpr int kVbrInitFailed = 810;
-constexpr int kTwoPassInitFailed = 3005;
-
-} // namespace
 
 void AdjustTwoPassSwitches(int number, CVistrelDoc& doc)
 {
     if (doc.m_bExtracting) {
-        if (number == kTwoPassNeeded)
+        if (number == kErrAudioNeedsTwoPasses)
             doc.m_audioInfo.m_nWma2Pass = 1;
-        else if (number == kVbrInitFailed)
+        else if (number == kErrAudioPassBegin)
             doc.m_audioInfo.m_nWma2Pass = 0;
         return;
     }
-    if (number == kTwoPassNeeded)
-        doc.m_info.m_nWMV2Pass = 1;
-    else if (number == kVbrInitFailed || number == kTwoPassInitFailed)
-        doc.m_info.m_nWMV2Pass = 0;
+    if (number == kErrAudioNeedsTwoPasses)
+        doc.m_info.m_wmv.twoPass = 1;
+    else if (number == kErrAudioPassBegin || number == kErrWmvVideoPassBegin)
+        doc.m_info.m_wmv.twoPass = 0;
 }
 
 void ReportError(int number, CVistrelDoc& doc, IErrorReportHost& host)

@@ -3,11 +3,12 @@
 // know gets "その他のエラー" / "Other Errors". Any thread may call.
 #pragma once
 
+#include "ErrorNumbers.h"
+
 #include <QString>
 
 #include <vector>
 
-inline constexpr int kErrorCancelled = -2;
 inline constexpr int kOtherErrorsJpId = 43271;
 
 // The Japanese (odd) string id of a number's text: kOtherErrorsJpId when the number is not in the

@@ -2,24 +2,17 @@
 // and WMV writers while playing and to the extraction writers while extracting audio.
 #include "VistrelView.h"
 
-#include "avi/EncAVI2.h"
-#include "wmv/EncWMVWMA.h"
+#include "ErrorNumbers.h"
 #include "ErrorText.h"
+#include "ViewHost.h"
+#include "VistrelDoc.h"
+#include "avi/EncAVI2.h"
 #include "pcm/PCMConvHzFilter.h"
 #include "pcm/PCMWavVolume.h"
-#include "VistrelDoc.h"
-#include "ViewHost.h"
 #include "wave/WaveFileACM.h"
+#include "wmv/EncWMVWMA.h"
 
 #include <cstring>
-
-namespace {
-
-constexpr int kErrNoPcm = 800;
-constexpr int kErrExtractFile = -5;
-constexpr int kRunEndNormal = 1;
-
-} // namespace
 
 bool CVistrelView::AviAudioOn()
 {
@@ -56,7 +49,7 @@ int CVistrelView::OnAudioFormat()
             throw kRunEndNormal;
         }
         if (!wav.OpenWrite(decoder.GetAudioFileName().c_str()))
-            throw kErrExtractFile;
+            throw kErrFileOpen;
     } else if (m_nExtractKind == 2) {
         std::wstring name = decoder.GetAudioFileName();
         const std::size_t dot = name.find_last_of(L'.');

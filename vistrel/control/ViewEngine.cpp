@@ -2,19 +2,11 @@
 // commands Pause, Step, Stop and Move to Start.
 #include "VistrelView.h"
 
+#include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "wmv/EncWMVWMA.h"
-
-namespace
-{
-
-constexpr int kErrNoMemory = 501;
-constexpr int kErrUnknownException = -4;
-constexpr int kRunEndNormal = 1;
-
-} // namespace
 
 int CVistrelView::RunDecode()
 {

@@ -3,6 +3,7 @@
 #include "VistrelView.h"
 
 #include "AppProfile.h"
+#include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ResImgFile.h"
 #include "ViewHost.h"
@@ -14,10 +15,6 @@
 
 namespace
 {
-
-constexpr int kErrNoMemory = 501;
-constexpr int kErrImageWrite = 502;
-constexpr int kErrOpenSource = 6001;
 
 constexpr const wchar_t* kSourceFilter = L"MPEG-2 (*.VOB;*.mpg;*.mpeg)|*.VOB;*.MPG;*.MPEG|";
 constexpr const wchar_t* kImageFilter =
@@ -148,7 +145,7 @@ void CVistrelView::OnSaveImage()
     }
     BITMAPINFOHEADER header = m_bihOut;
     if (!CResImgFile().Write(buffer.m_pBuff, header, request.fileName.c_str(), info.m_nQuality))
-        Report(kErrImageWrite);
+        Report(kErrOutput);
 }
 
 void CVistrelView::OnSetting()

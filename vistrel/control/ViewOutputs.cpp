@@ -2,6 +2,7 @@
 // writing of images, AVI and WMV.
 #include "VistrelView.h"
 
+#include "ErrorNumbers.h"
 #include "ImageSequenceName.h"
 #include "Lang.h"
 #include "ResImgFile.h"
@@ -15,9 +16,6 @@
 
 namespace
 {
-
-constexpr int kErrNoMemory = 501;
-constexpr int kErrImageWrite = 502;
 
 std::wstring FileStem(const std::wstring& path)
 {
@@ -94,9 +92,9 @@ int CVistrelView::SetupOutputs()
         decoder.SetAudioOutput(2, nullptr);
         if (interactive) {
             if (ResolveExistingFile(m_doc.m_info.m_nUwagaki, m_doc.m_strAviPath, kAviFileFilter, ask) != 0)
-                return -2;
+                return kErrorCancelled;
             if (!m_host.AviSettingsDialog(m_bihOut, Avi().GetSetting()))
-                return -2;
+                return kErrorCancelled;
         }
         const int e = Avi().Open(m_doc.m_strAviPath.c_str(), &m_bihOut, rate);
         if (e != 0)
@@ -104,25 +102,25 @@ int CVistrelView::SetupOutputs()
         if (interactive) {
             int choice = 1;
             if (!m_host.StreamSelectDialog(choice))
-                return -2;
+                return kErrorCancelled;
             m_doc.m_nAviAudio = choice;
         }
     }
     if (m_doc.m_bOutWMV) {
         if (interactive) {
             if (ResolveExistingFile(m_doc.m_info.m_nUwagaki, m_doc.m_strWmvPath, kWmvFileFilter, ask) != 0)
-                return -2;
+                return kErrorCancelled;
             if (!m_host.WmvSettingsDialog(m_doc.m_info))
-                return -2;
+                return kErrorCancelled;
         }
         decoder.SetAudioOutput(2, nullptr);
-        CInfo& info = m_doc.m_info;
+        const WmvChoice& wmv = m_doc.m_info.m_wmv;
         int e;
-        if (info.m_nWMV == 3) {
-            Wmv().SetTwoPass(info.m_nWMV2Pass);
-            e = Wmv().LoadProfileFile(info.m_strPRX.c_str());
+        if (wmv.kind == 3) {
+            Wmv().SetTwoPass(wmv.twoPass);
+            e = Wmv().LoadProfileFile(wmv.prx.c_str());
         } else {
-            e = Wmv().LoadSystemProfile(info.m_nWMV, info.m_nWMV4, info.m_nWMV7, info.m_nWMV8);
+            e = Wmv().LoadSystemProfile(wmv.kind, wmv.profile4, wmv.profile7, wmv.profile8);
         }
         if (e != 0)
             return e;
@@ -209,7 +207,7 @@ int CVistrelView::WriteFrameOutputs(int count)
                 continue;
             const std::wstring name = ImageSequenceFileName(base, image.type, count);
             if (!writer.Write(bits, m_bihOut, name.c_str(), m_doc.m_info.m_nQuality))
-                return kErrImageWrite;
+                return kErrOutput;
         }
     }
     if (m_doc.m_bOutAVI && !firstOfTwo) {

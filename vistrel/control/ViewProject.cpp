@@ -2,6 +2,7 @@
 // and the Save Project File command.
 #include "VistrelView.h"
 
+#include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ProjectFile.h"
 #include "ViewHost.h"
@@ -21,7 +22,7 @@ int CVistrelView::LoadProject(const std::wstring& path)
     if (e != 0)
         return e;
     if (!m_doc.IsSourceOpen())
-        return -5;
+        return kErrFileOpen;
     const BITMAPINFOHEADER picture = Decoder().GetFrameHeader();
     const CProjectFile project =
         ReadProjectFile(path, CProjectDefaults::From(m_doc.m_info, picture.biWidth, picture.biHeight,
@@ -43,13 +44,7 @@ int CVistrelView::LoadProject(const std::wstring& path)
     m_doc.m_bOutWMV = project.outAvi ? FALSE : TRUE;
     Decoder().SetAudioTrack(project.audioTrack);
     if (m_doc.m_bOutWMV) {
-        CInfo& info = m_doc.m_info;
-        info.m_nWMV = project.wmvVer;
-        info.m_nWMV4 = project.wmv4;
-        info.m_nWMV7 = project.wmv7;
-        info.m_nWMV8 = project.wmv8;
-        info.m_strPRX = project.wmvPrx;
-        info.m_nWMV2Pass = project.wmv2Pass;
+        m_doc.m_info.m_wmv = project.wmv;
     } else {
         project.ApplyAvi(path, Avi().GetSetting());
         m_doc.m_nAviAudio = project.wavComp;
@@ -108,13 +103,7 @@ void CVistrelView::OnSaveProject()
         project.sources.push_back(decoder.GetFileName(i));
     project.dstName = avi ? m_doc.m_strAviPath : m_doc.m_strWmvPath;
     project.outAvi = avi;
-    const CInfo& info = m_doc.m_info;
-    project.wmvVer = info.m_nWMV;
-    project.wmv4 = info.m_nWMV4;
-    project.wmv7 = info.m_nWMV7;
-    project.wmv8 = info.m_nWMV8;
-    project.wmvPrx = info.m_strPRX;
-    project.wmv2Pass = info.m_nWMV2Pass;
+    project.wmv = m_doc.m_info.m_wmv;
     project.SetAvi(Avi().GetSetting());
     project.wavComp = m_doc.m_nAviAudio;
     project.interlaced = m_nDeinterlace;
@@ -127,7 +116,7 @@ void CVistrelView::OnSaveProject()
     project.rangeEnd = m_nRangeEnd;
     project.luminanceG = Filter().GetGamma();
     project.luminanceL = Filter().GetOffset();
-    project.audioVolume = info.m_nVolume;
+    project.audioVolume = m_doc.m_info.m_nVolume;
     project.audioTrack = decoder.GetAudioTrack();
     WriteProjectFile(request.fileName, project, ProjectWriter::SaveCommand, &Avi().GetSetting());
 }

@@ -2,6 +2,7 @@
 // a list of files, closing, and preparing a freshly opened stream.
 #include "VistrelView.h"
 
+#include "ErrorNumbers.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 
@@ -71,18 +72,18 @@ int CVistrelView::OpenFileList(const std::vector<std::wstring>& list)
         m_host.Invalidate();
         m_doc.m_strSource.clear();
         m_host.SetWindowTitle(L"Vistrel");
-        return -5;
+        return kErrFileOpen;
     }
     CPictrix& decoder = Decoder();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int index = decoder.GetFileCount();
         if (index < 0 || static_cast<std::size_t>(index) >= list.size() ||
             decoder.AddFile(list[index].c_str()) != 0)
-            return -5;
+            return kErrFileOpen;
     }
     decoder.OpenList();
     if (PrepareSource() != 0)
-        return -5;
+        return kErrFileOpen;
     m_host.SetWindowTitle(StemOf(list.front()));
     m_doc.m_strSource = list.front();
     LayoutSlider();

@@ -2,6 +2,7 @@
 
 #include "AppProfile.h"
 #include "CommandIds.h"
+#include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ViewCommandRules.h"
 #include "ViewHost.h"
@@ -69,7 +70,7 @@ void CVistrelView::CloseWriters()
 
 void CVistrelView::Report(int number)
 {
-    if (number != 0 && number != -2 && m_nBatchNo != 0 && m_nBatchResult == 0)
+    if (number != kNoError && number != kErrorCancelled && m_nBatchNo != 0 && m_nBatchResult == 0)
         m_nBatchResult = number;
     ReportError(number, m_doc, *this);
 }

@@ -11,7 +11,7 @@
 // Ownership: the view keeps references to the document and the host, which outlive it. The decoder
 // component keeps one global decoder, so only one view exists at a time; OnDecoderEvent reaches it
 // through Active(). Results are the program's error numbers: 0 success, -2 cancelled, others have
-// texts (ErrorText.h).
+// texts (ErrorNumbers.h, ErrorText.h).
 #pragma once
 
 #include "ClipRect.h"
@@ -195,6 +195,9 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void SetFirstBatchNumber(int number) { m_nBatchNo = number; }
 
   private:
+    // Thrown by OnRunEnd (and a cancelled extraction format) to leave the run; not an error number.
+    static constexpr int kRunEndNormal = 1;
+
     int Dispatch(int type);
     int OnDecodedFrame();
     [[noreturn]] void OnRunEnd();

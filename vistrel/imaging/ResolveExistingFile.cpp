@@ -1,5 +1,6 @@
 #include "ResolveExistingFile.h"
 
+#include "ErrorNumbers.h"
 #include "TextConv.h"
 
 #include <cwctype>
@@ -44,7 +45,7 @@ int ResolveExistingFile(int whenFileExists, std::wstring& path, const wchar_t* f
         request.fileName = path;
         request.filter = filter ? filter : L"";
         if (!ask || !ask(request))
-            return -2;
+            return kErrorCancelled;
         path = request.fileName;
     }
     return 0;

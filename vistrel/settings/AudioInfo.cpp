@@ -2,21 +2,22 @@
 
 #include "ProfileBinding.h"
 
-namespace {
+namespace
+{
 
 using B = CProfileBinding<CAudioInfo>;
 const B kAudioKeys[] = {
-    {&AudioKey::EncType, &CAudioInfo::m_nEncType, nullptr, true},
-    {&AudioKey::CbrBps, &CAudioInfo::m_nCbrBps, nullptr, true},
-    {&AudioKey::Vbr, &CAudioInfo::m_nVbr, nullptr, true},
-    {&AudioKey::Qual, &CAudioInfo::m_nQual, nullptr, true},
-    {&AudioKey::VbrBps, &CAudioInfo::m_nVbrBps, nullptr, true},
-    {&AudioKey::Wma7, &CAudioInfo::m_nWma7, nullptr, true},
-    {&AudioKey::Wma4, &CAudioInfo::m_nWma4, nullptr, true},
-    {&AudioKey::WmaPrx, nullptr, &CAudioInfo::m_strWmaPRX, true},
-    {&AudioKey::Wma2Pass, &CAudioInfo::m_nWma2Pass, nullptr, true},
-    {&AudioKey::WmaSelect, &CAudioInfo::m_nWmaSelect, nullptr, true},
-    {&AudioKey::Vol, &CAudioInfo::m_nVolume, nullptr, true},
+    {&AudioKey::EncType, Field<&CAudioInfo::m_nEncType>(), {}, true},
+    {&AudioKey::CbrBps, Field<&CAudioInfo::m_nCbrBps>(), {}, true},
+    {&AudioKey::Vbr, Field<&CAudioInfo::m_nVbr>(), {}, true},
+    {&AudioKey::Qual, Field<&CAudioInfo::m_nQual>(), {}, true},
+    {&AudioKey::VbrBps, Field<&CAudioInfo::m_nVbrBps>(), {}, true},
+    {&AudioKey::Wma7, Field<&CAudioInfo::m_nWma7>(), {}, true},
+    {&AudioKey::Wma4, Field<&CAudioInfo::m_nWma4>(), {}, true},
+    {&AudioKey::WmaPrx, {}, Field<&CAudioInfo::m_strWmaPRX>(), true},
+    {&AudioKey::Wma2Pass, Field<&CAudioInfo::m_nWma2Pass>(), {}, true},
+    {&AudioKey::WmaSelect, Field<&CAudioInfo::m_nWmaSelect>(), {}, true},
+    {&AudioKey::Vol, Field<&CAudioInfo::m_nVolume>(), {}, true},
 };
 
 } // namespace

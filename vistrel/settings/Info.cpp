@@ -6,23 +6,24 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using B = CProfileBinding<CInfo>;
 const B kInfoKeys[] = {
-    {&InfoKey::Hozon, nullptr, &CInfo::m_strHozon, false},
-    {&InfoKey::PerFile, &CInfo::m_nPerFile, nullptr, false},
-    {&InfoKey::Quality, &CInfo::m_nQuality, nullptr, false},
-    {&InfoKey::Wmv, &CInfo::m_nWMV, nullptr, false},
-    {&InfoKey::Wmv8, &CInfo::m_nWMV8, nullptr, false},
-    {&InfoKey::Wmv7, &CInfo::m_nWMV7, nullptr, false},
-    {&InfoKey::Wmv4, &CInfo::m_nWMV4, nullptr, false},
-    {&InfoKey::Wmv2Pass, &CInfo::m_nWMV2Pass, nullptr, false},
-    {&InfoKey::Prx, nullptr, &CInfo::m_strPRX, false},
-    {&InfoKey::Fps, &CInfo::m_nFps, nullptr, false},
-    {&InfoKey::InterLaced, &CInfo::m_nInterLaced, nullptr, false},
-    {&InfoKey::Vol, &CInfo::m_nVolume, nullptr, true},
-    {&InfoKey::Uwagaki, &CInfo::m_nUwagaki, nullptr, true},
+    {&InfoKey::Hozon, {}, Field<&CInfo::m_strHozon>(), false},
+    {&InfoKey::PerFile, Field<&CInfo::m_nPerFile>(), {}, false},
+    {&InfoKey::Quality, Field<&CInfo::m_nQuality>(), {}, false},
+    {&InfoKey::Wmv, Field<&CInfo::m_wmv, &WmvChoice::kind>(), {}, false},
+    {&InfoKey::Wmv8, Field<&CInfo::m_wmv, &WmvChoice::profile8>(), {}, false},
+    {&InfoKey::Wmv7, Field<&CInfo::m_wmv, &WmvChoice::profile7>(), {}, false},
+    {&InfoKey::Wmv4, Field<&CInfo::m_wmv, &WmvChoice::profile4>(), {}, false},
+    {&InfoKey::Wmv2Pass, Field<&CInfo::m_wmv, &WmvChoice::twoPass>(), {}, false},
+    {&InfoKey::Prx, {}, Field<&CInfo::m_wmv, &WmvChoice::prx>(), false},
+    {&InfoKey::Fps, Field<&CInfo::m_nFps>(), {}, false},
+    {&InfoKey::InterLaced, Field<&CInfo::m_nInterLaced>(), {}, false},
+    {&InfoKey::Vol, Field<&CInfo::m_nVolume>(), {}, true},
+    {&InfoKey::Uwagaki, Field<&CInfo::m_nUwagaki>(), {}, true},
 };
 
 bool IsFolder(const std::wstring& path)

@@ -9,12 +9,14 @@
 #pragma once
 
 #include "SettingKeys.h"
+#include "WmvChoice.h"
 #include "wintypes.h"
 
 #include <string>
 
-class CInfo {
-public:
+class CInfo
+{
+  public:
     explicit CInfo(BOOL documentRecord);
     CInfo(const CInfo&) = default;
     CInfo& operator=(const CInfo&) = default;
@@ -32,15 +34,10 @@ public:
     // existing folder the program's output folder takes its place and the result is FALSE. Saves.
     BOOL ValidateDir();
 
-    std::wstring m_strHozon;                      // output folder
-    int m_nPerFile = InfoKey::PerFile.intDefault; // image sequences keep pictures numbered n x this
-    int m_nQuality = InfoKey::Quality.intDefault; // JPEG quality 1 to 100
-    int m_nWMV = InfoKey::Wmv.intDefault;         // 0 version 4, 1 version 7, 2 version 8, 3 PRX file
-    int m_nWMV8 = InfoKey::Wmv8.intDefault;       // 1-based system profile numbers
-    int m_nWMV7 = InfoKey::Wmv7.intDefault;
-    int m_nWMV4 = InfoKey::Wmv4.intDefault;
-    int m_nWMV2Pass = InfoKey::Wmv2Pass.intDefault;     // 1: two passes for a PRX profile
-    std::wstring m_strPRX;                              // profile file for kind 3
+    std::wstring m_strHozon;                            // output folder
+    int m_nPerFile = InfoKey::PerFile.intDefault;       // image sequences keep pictures numbered n x this
+    int m_nQuality = InfoKey::Quality.intDefault;       // JPEG quality 1 to 100
+    WmvChoice m_wmv;                                    // keys WMV, WMV4, WMV7, WMV8, PRX, WMV2PASS
     int m_nFps = InfoKey::Fps.intDefault;               // frames per second x 10000
     int m_nInterLaced = InfoKey::InterLaced.intDefault; // default deinterlace mode 0 to 3
     int m_nVolume = InfoKey::Vol.intDefault;            // percent, for every audio path

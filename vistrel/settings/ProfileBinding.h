@@ -1,5 +1,6 @@
 // Binds the fields of a settings record to their keys in the application profile, so a record's load
-// and save walk one table (internal to vistrel_batch).
+// and save walk one table (internal to vistrel_settings). A field is the record's own or one of a
+// sub-record it holds (Field).
 #pragma once
 
 #include "AppProfile.h"
@@ -7,13 +8,34 @@
 #include "TextConv.h"
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-template <typename Record>
-struct CProfileBinding {
+// One field of a record, to change or to read.
+template <typename Record, typename T> struct CRecordField {
+    T& (*edit)(Record&);
+    const T& (*read)(const Record&);
+};
+
+template <typename Member> struct CMemberOf;
+template <typename Class, typename T> struct CMemberOf<T Class::*> {
+    using Record = Class;
+};
+
+// Field<&R::a>() is record.a; Field<&R::sub, &Sub::a>() is record.sub.a.
+template <auto first, auto... rest> constexpr auto Field()
+{
+    using Record = typename CMemberOf<decltype(first)>::Record;
+    using T = std::remove_cvref_t<decltype(((std::declval<Record&>().*first).*....*rest))>;
+    return CRecordField<Record, T>{[](Record& r) -> T& { return ((r.*first).*....*rest); },
+                                   [](const Record& r) -> const T& { return ((r.*first).*....*rest); }};
+}
+
+template <typename Record> struct CProfileBinding {
     const CSettingKey* key;
-    int Record::*intField;           // for KeyType::Int
-    std::wstring Record::*textField; // for KeyType::Text
+    CRecordField<Record, int> intField;           // for KeyType::Int
+    CRecordField<Record, std::wstring> textField; // for KeyType::Text
     // Load falls back to the key's default instead of the field's current value.
     bool keyDefaultOnLoad;
 };
@@ -25,12 +47,12 @@ void LoadBindings(Record& record, const CProfileBinding<Record> (&table)[N])
         const std::string section = ToNarrow(b.key->section);
         const std::string key = ToNarrow(b.key->key);
         if (b.key->type == KeyType::Int) {
-            const int def = b.keyDefaultOnLoad ? b.key->intDefault : record.*b.intField;
-            record.*b.intField = GetProfileInt(section, key, def);
+            int& field = b.intField.edit(record);
+            field = GetProfileInt(section, key, b.keyDefaultOnLoad ? b.key->intDefault : field);
         } else {
-            const std::wstring def =
-                b.keyDefaultOnLoad ? std::wstring(b.key->textDefault) : record.*b.textField;
-            record.*b.textField = ToWide(GetProfileString(section, key, ToNarrow(def)));
+            std::wstring& field = b.textField.edit(record);
+            const std::wstring def = b.keyDefaultOnLoad ? std::wstring(b.key->textDefault) : field;
+            field = ToWide(GetProfileString(section, key, ToNarrow(def)));
         }
     }
 }
@@ -42,9 +64,9 @@ void SaveBindings(const Record& record, const CProfileBinding<Record> (&table)[N
     for (const auto& b : table) {
         CProfileValue value{ToNarrow(b.key->section), ToNarrow(b.key->key), DWORD{0}};
         if (b.key->type == KeyType::Int)
-            value.value = static_cast<DWORD>(record.*b.intField);
+            value.value = static_cast<DWORD>(b.intField.read(record));
         else
-            value.value = ToNarrow(record.*b.textField);
+            value.value = ToNarrow(b.textField.read(record));
         values.push_back(std::move(value));
     }
     WriteProfileValues(values);

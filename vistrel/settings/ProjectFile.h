@@ -10,6 +10,7 @@
 
 #include "ClipRect.h"
 #include "SettingKeys.h"
+#include "WmvChoice.h"
 #include "wintypes.h"
 
 #include <cstdint>
@@ -21,12 +22,7 @@ class CInfo;
 
 // The current state a project's missing keys fall back to.
 struct CProjectDefaults {
-    int wmvVer = InfoKey::Wmv.intDefault;
-    int wmv4 = InfoKey::Wmv4.intDefault;
-    int wmv7 = InfoKey::Wmv7.intDefault;
-    int wmv8 = InfoKey::Wmv8.intDefault;
-    std::wstring wmvPrx;
-    int wmv2Pass = InfoKey::Wmv2Pass.intDefault;
+    WmvChoice wmv;
     int interlaced = InfoKey::InterLaced.intDefault; // the default deinterlace of the output settings
     int pictureWidth = 0;                            // the decoded picture
     int pictureHeight = 0;
@@ -43,13 +39,8 @@ struct CProjectFile {
     std::wstring dstName;
     bool outAvi = false; // DST_NAME ends in ".avi" in any letter case; otherwise WMV
 
-    // [WMV]: read for WMV projects only, else the defaults' values.
-    int wmvVer = InfoKey::Wmv.intDefault;
-    int wmv4 = InfoKey::Wmv4.intDefault;
-    int wmv7 = InfoKey::Wmv7.intDefault;
-    int wmv8 = InfoKey::Wmv8.intDefault;
-    std::wstring wmvPrx;
-    int wmv2Pass = InfoKey::Wmv2Pass.intDefault;
+    // [WMV]: read for WMV projects only, else the defaults' choice.
+    WmvChoice wmv;
 
     // [AVI] and [ACM]: read for AVI projects only, else these defaults.
     FOURCC aviHandler = static_cast<FOURCC>(ProjectKey::AviHandler.intDefault);

@@ -52,12 +52,7 @@ CProjectDefaults CProjectDefaults::From(const CInfo& info, int pictureWidth, int
                                         std::uint64_t rangeStart, std::uint64_t rangeEnd)
 {
     CProjectDefaults d;
-    d.wmvVer = info.m_nWMV;
-    d.wmv4 = info.m_nWMV4;
-    d.wmv7 = info.m_nWMV7;
-    d.wmv8 = info.m_nWMV8;
-    d.wmvPrx = info.m_strPRX;
-    d.wmv2Pass = info.m_nWMV2Pass;
+    d.wmv = info.m_wmv;
     d.interlaced = info.m_nInterLaced;
     d.pictureWidth = pictureWidth;
     d.pictureHeight = pictureHeight;
@@ -115,19 +110,15 @@ CProjectFile ReadProjectFile(const std::wstring& path, const CProjectDefaults& d
     p.outAvi = EndsWithAvi(p.dstName);
     p.audioTrack = GetInt(ini, AudioCharp);
 
-    p.wmvVer = defaults.wmvVer;
-    p.wmv4 = defaults.wmv4;
-    p.wmv7 = defaults.wmv7;
-    p.wmv8 = defaults.wmv8;
-    p.wmvPrx = defaults.wmvPrx;
-    p.wmv2Pass = defaults.wmv2Pass;
+    p.wmv = defaults.wmv;
     if (!p.outAvi) {
-        p.wmvVer = GetInt(ini, WmvVer, defaults.wmvVer);
-        p.wmv4 = GetInt(ini, Wmv4, defaults.wmv4);
-        p.wmv7 = GetInt(ini, Wmv7, defaults.wmv7);
-        p.wmv8 = GetInt(ini, Wmv8, defaults.wmv8);
-        p.wmvPrx = ini.GetString(WmvPrx.section, WmvPrx.key, defaults.wmvPrx);
-        p.wmv2Pass = GetInt(ini, Wmv2Pass, defaults.wmv2Pass);
+        const WmvChoice& d = defaults.wmv;
+        p.wmv.kind = GetInt(ini, WmvVer, d.kind);
+        p.wmv.profile4 = GetInt(ini, Wmv4, d.profile4);
+        p.wmv.profile7 = GetInt(ini, Wmv7, d.profile7);
+        p.wmv.profile8 = GetInt(ini, Wmv8, d.profile8);
+        p.wmv.prx = ini.GetString(WmvPrx.section, WmvPrx.key, d.prx);
+        p.wmv.twoPass = GetInt(ini, Wmv2Pass, d.twoPass);
     } else {
         p.aviHandler = static_cast<FOURCC>(GetInt(ini, AviHandler));
         p.aviDataRate = GetInt(ini, AviDataRate);

@@ -43,12 +43,12 @@ std::wstring FileName(const std::wstring& path)
 void WriteWmv(CKeyWriter& w, const CProjectFile& p)
 {
     using namespace ProjectKey;
-    w.Int(WmvVer, p.wmvVer);
-    w.Int(Wmv4, p.wmv4);
-    w.Int(Wmv7, p.wmv7);
-    w.Int(Wmv8, p.wmv8);
-    w.Text(WmvPrx, p.wmvPrx);
-    w.Int(Wmv2Pass, p.wmv2Pass);
+    w.Int(WmvVer, p.wmv.kind);
+    w.Int(Wmv4, p.wmv.profile4);
+    w.Int(Wmv7, p.wmv.profile7);
+    w.Int(Wmv8, p.wmv.profile8);
+    w.Text(WmvPrx, p.wmv.prx);
+    w.Int(Wmv2Pass, p.wmv.twoPass);
 }
 
 void WriteAviNumbers(CKeyWriter& w, const CProjectFile& p)

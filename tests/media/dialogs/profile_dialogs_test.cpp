@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 ProfileCountFn Counts(int v4, int v7, int v8)
 {
@@ -35,8 +36,10 @@ TEST(SystemProfileLists, EveryEntryNamesAMatchingProfileOfTheWriter)
         int kind;
         bool video;
     } lists[] = {
-        {"WMV V4", WmvV4Profiles(), wmf::WMT_VER_4_0, 0, true}, {"WMV V7", WmvV7Profiles(), wmf::WMT_VER_7_0, 1, true},
-        {"WMV V8", WmvV8Profiles(), wmf::WMT_VER_8_0, 2, true}, {"WMA v4", WmaV4Profiles(), wmf::WMT_VER_4_0, 0, false},
+        {"WMV V4", WmvV4Profiles(), wmf::WMT_VER_4_0, 0, true},
+        {"WMV V7", WmvV7Profiles(), wmf::WMT_VER_7_0, 1, true},
+        {"WMV V8", WmvV8Profiles(), wmf::WMT_VER_8_0, 2, true},
+        {"WMA v4", WmaV4Profiles(), wmf::WMT_VER_4_0, 0, false},
         {"WMA v7", WmaV7Profiles(), wmf::WMT_VER_7_0, 1, false},
     };
     const ProfileCountFn platform = PlatformProfileCount();
@@ -60,8 +63,9 @@ TEST(SystemProfileLists, EveryEntryNamesAMatchingProfileOfTheWriter)
     }
 }
 
-class WmvDialog : public ::testing::Test {
-protected:
+class WmvDialog : public ::testing::Test
+{
+  protected:
     void Open(const CInfo& record, ProfileCountFn counts = Counts(13, 18, 20))
     {
         dialog = std::make_unique<CWMVSet>(nullptr, std::move(counts));
@@ -82,12 +86,12 @@ TEST_F(WmvDialog, StoredNumbersSelectTheirEntriesOrLeaveTheDefaultPosition)
     } cases[] = {{13, "17. 640x480 (1M)"}, {99, "18. 640x480 (2M)"}, {5, "01. 160x120 (14-28K)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        record.m_nWMV7 = c.stored;
+        record.m_wmv.profile7 = c.stored;
         Open(record);
         EXPECT_EQ(ui->v7List->currentText(), QString::fromLatin1(c.shown));
     }
-    record.m_nWMV4 = 99;
-    record.m_nWMV8 = 99;
+    record.m_wmv.profile4 = 99;
+    record.m_wmv.profile8 = 99;
     Open(record);
     EXPECT_EQ(ui->v4List->currentIndex(), CWMVSet::kDefaultV4);
     EXPECT_EQ(ui->v8List->currentIndex(), CWMVSet::kDefaultV8);
@@ -95,7 +99,7 @@ TEST_F(WmvDialog, StoredNumbersSelectTheirEntriesOrLeaveTheDefaultPosition)
 
 TEST_F(WmvDialog, KindZeroWithoutVersionFourProfilesOpensOnV7)
 {
-    record.m_nWMV = 0;
+    record.m_wmv.kind = 0;
     Open(record, Counts(0, 18, 20));
     EXPECT_EQ(ui->kindCombo->currentText(), QStringLiteral("V7"));
     EXPECT_EQ(ui->v4List->count(), 0);
@@ -103,13 +107,13 @@ TEST_F(WmvDialog, KindZeroWithoutVersionFourProfilesOpensOnV7)
     // Choosing the empty version anyway stores -1 as its number.
     ui->kindCombo->setCurrentIndex(0);
     QTest::mouseClick(ui->okButton, Qt::LeftButton);
-    EXPECT_EQ(dialog->m_info.m_nWMV, 0);
-    EXPECT_EQ(dialog->m_info.m_nWMV4, -1);
+    EXPECT_EQ(dialog->m_info.m_wmv.kind, 0);
+    EXPECT_EQ(dialog->m_info.m_wmv.profile4, -1);
 }
 
 TEST_F(WmvDialog, AnImpossibleKindOpensOnV7)
 {
-    record.m_nWMV = 7;
+    record.m_wmv.kind = 7;
     Open(record);
     EXPECT_EQ(ui->kindCombo->currentIndex(), 1);
 }
@@ -124,15 +128,16 @@ TEST_F(WmvDialog, EachKindEnablesItsOwnControls)
         EXPECT_EQ(ui->v4Label->isEnabled(), kind == 0);
         EXPECT_EQ(ui->v7List->isEnabled(), kind == 1);
         EXPECT_EQ(ui->v8List->isEnabled(), kind == 2);
-        for (QWidget* w : std::initializer_list<QWidget*>{ui->prxLabel, ui->prxEdit, ui->browseButton, ui->twoPassCheck})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{ui->prxLabel, ui->prxEdit, ui->browseButton, ui->twoPassCheck})
             EXPECT_EQ(w->isEnabled(), kind == 3) << w->objectName().toStdString();
     }
 }
 
 TEST_F(WmvDialog, OkReadsKindNumbersPathAndTwoPass)
 {
-    record.m_nWMV7 = 13;
-    record.m_nWMV2Pass = 0;
+    record.m_wmv.profile7 = 13;
+    record.m_wmv.twoPass = 0;
     Open(record);
     ui->kindCombo->setCurrentIndex(2);
     ui->v8List->setCurrentIndex(18); // "19. 320x240 (VBR High)"
@@ -142,11 +147,11 @@ TEST_F(WmvDialog, OkReadsKindNumbersPathAndTwoPass)
     QTest::mouseClick(ui->twoPassCheck, Qt::LeftButton);
     QTest::mouseClick(ui->okButton, Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->m_info.m_nWMV, 3);
-    EXPECT_EQ(dialog->m_info.m_nWMV8, 26);
-    EXPECT_EQ(dialog->m_info.m_nWMV7, 13);
-    EXPECT_EQ(dialog->m_info.m_strPRX, L"/tmp/dropped.prx");
-    EXPECT_EQ(dialog->m_info.m_nWMV2Pass, 1);
+    EXPECT_EQ(dialog->m_info.m_wmv.kind, 3);
+    EXPECT_EQ(dialog->m_info.m_wmv.profile8, 26);
+    EXPECT_EQ(dialog->m_info.m_wmv.profile7, 13);
+    EXPECT_EQ(dialog->m_info.m_wmv.prx, L"/tmp/dropped.prx");
+    EXPECT_EQ(dialog->m_info.m_wmv.twoPass, 1);
 }
 
 TEST_F(WmvDialog, BrowseTakesTheChosenProfileFile)
@@ -154,7 +159,7 @@ TEST_F(WmvDialog, BrowseTakesTheChosenProfileFile)
     QTemporaryDir folder;
     const QString prx = folder.filePath(QStringLiteral("mine.prx"));
     QFile(prx).open(QIODevice::WriteOnly);
-    record.m_nWMV = 3;
+    record.m_wmv.kind = 3;
     Open(record);
     auto answered = driver::AnswerNextModal(
         [prx](QWidget* w) {
@@ -171,8 +176,8 @@ TEST_F(WmvDialog, BrowseTakesTheChosenProfileFile)
 TEST(WmvDialogRun, CancelLeavesTheRecordButSavesTheCallersValues)
 {
     CInfo caller(FALSE);
-    caller.m_nWMV7 = 5;
-    caller.m_nWMV = 1;
+    caller.m_wmv.profile7 = 5;
+    caller.m_wmv.kind = 1;
     driver::AnswerNextModal([](QWidget* w) {
         auto* d = static_cast<CWMVSet*>(w);
         d->Form()->v7List->setCurrentIndex(17);
@@ -180,8 +185,8 @@ TEST(WmvDialogRun, CancelLeavesTheRecordButSavesTheCallersValues)
         QTest::mouseClick(d->Form()->cancelButton, Qt::LeftButton);
     });
     EXPECT_EQ(RunWmvSettingsDialog(caller, nullptr, Counts(13, 18, 20)), -2);
-    EXPECT_EQ(caller.m_nWMV7, 5);
-    EXPECT_EQ(caller.m_nWMV, 1);
+    EXPECT_EQ(caller.m_wmv.profile7, 5);
+    EXPECT_EQ(caller.m_wmv.kind, 1);
     EXPECT_EQ(GetProfileInt("DATA", "WMV7", 0), 5);
 
     driver::AnswerNextModal([](QWidget* w) {
@@ -190,12 +195,13 @@ TEST(WmvDialogRun, CancelLeavesTheRecordButSavesTheCallersValues)
         QTest::mouseClick(d->Form()->okButton, Qt::LeftButton);
     });
     EXPECT_EQ(RunWmvSettingsDialog(caller, nullptr, Counts(13, 18, 20)), 0);
-    EXPECT_EQ(caller.m_nWMV7, 14);
+    EXPECT_EQ(caller.m_wmv.profile7, 14);
     EXPECT_EQ(GetProfileInt("DATA", "WMV7", 0), 14);
 }
 
-class WmaDialog : public ::testing::Test {
-protected:
+class WmaDialog : public ::testing::Test
+{
+  protected:
     void Open(ProfileCountFn counts = Counts(13, 18, 20))
     {
         dialog = std::make_unique<CSetWMA>(nullptr, std::move(counts));

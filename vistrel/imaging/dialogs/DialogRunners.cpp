@@ -1,5 +1,6 @@
 #include "DialogRunners.h"
 
+#include "ErrorNumbers.h"
 #include "HOZON.h"
 #include "LumiDlg.h"
 
@@ -8,7 +9,7 @@ int RunOutputSettingsDialog(CInfo& info, QWidget* parent, const std::string& ini
     CHOZON dialog(parent, iniPath);
     dialog.m_info = info;
     if (dialog.exec() != QDialog::Accepted)
-        return -2;
+        return kErrorCancelled;
     info = dialog.m_info;
     return 0;
 }
