@@ -83,8 +83,9 @@ TEST(ErrorText, TheTableHoldsExactlyTheNamedNumbers)
     std::map<int, std::string> names;
     for (std::string line; std::getline(header, line);) {
         std::smatch m;
-        if (std::regex_search(line, m, declaration))
+        if (std::regex_search(line, m, declaration)) {
             EXPECT_TRUE(names.emplace(std::stoi(m[2]), m[1]).second) << m[1] << " repeats a number";
+        }
     }
     ASSERT_EQ(names.at(kNoError), "kNoError");
     ASSERT_EQ(names.at(kErrorCancelled), "kErrorCancelled");
