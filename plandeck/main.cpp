@@ -16,7 +16,8 @@ int main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: plandeck\n\nA wizard that writes project files for Vistrel's batch conversion.\n");
+            std::printf(
+                "usage: plandeck\n\nA wizard that writes project files for Vistrel's batch conversion.\n");
             return 0;
         }
     }

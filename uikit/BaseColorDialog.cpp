@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-CBaseColorDialog::CBaseColorDialog(int templateId, QWidget* owner, QColor background, QColor text, BOOL sysMenu,
-                                   BOOL childMode)
+CBaseColorDialog::CBaseColorDialog(int templateId, QWidget* owner, QColor background, QColor text,
+                                   BOOL sysMenu, BOOL childMode)
     : CBaseDialog(templateId, owner, sysMenu, childMode), m_text(text), m_background(background)
 {
 }

@@ -7,9 +7,10 @@
 
 #include <QColor>
 
-class CBaseColorDialog : public CBaseDialog {
+class CBaseColorDialog : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     CBaseColorDialog(int templateId, QWidget* owner, QColor background, QColor text, BOOL sysMenu = TRUE,
                      BOOL childMode = FALSE);
 
@@ -18,10 +19,10 @@ public:
 
     void ApplyTheme() override {}
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
 
-private:
+  private:
     QColor m_text;
     QColor m_background;
 };

@@ -21,7 +21,8 @@
 #include <QToolTip>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 std::function<void(int)>& AppCommandHandler()
 {
@@ -52,7 +53,8 @@ QString ControlText(QObject* object)
 } // namespace
 
 CBaseDialog::CBaseDialog(int templateId, QWidget* owner, BOOL sysMenu, BOOL childMode)
-    : QDialog(nullptr), m_pOwner(owner), m_bSysMenu(sysMenu), m_nTemplateId(templateId), m_bChildMode(childMode)
+    : QDialog(nullptr), m_pOwner(owner), m_bSysMenu(sysMenu), m_nTemplateId(templateId),
+      m_bChildMode(childMode)
 {
     setAcceptDrops(true);
 }
@@ -342,7 +344,8 @@ void CBaseDialog::AddTrayIcon(int callbackMessage, const QString& tip, const QIc
                 emit trayNotify(callbackMessage, static_cast<int>(reason));
             });
     m_tray->show();
-    m_tray->showMessage(LangText("お知らせ", "Info"), LangText("タスクトレイに格納しました", "In the TaskTray"), icon);
+    m_tray->showMessage(LangText("お知らせ", "Info"),
+                        LangText("タスクトレイに格納しました", "In the TaskTray"), icon);
 }
 
 void CBaseDialog::RemoveTrayIcon()

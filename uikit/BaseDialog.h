@@ -28,9 +28,10 @@
 
 class QSystemTrayIcon;
 
-class CBaseDialog : public QDialog {
+class CBaseDialog : public QDialog
+{
     Q_OBJECT
-public:
+  public:
     // The commands the system menu sends.
     static constexpr int kHelpCommand = 57670;
     static constexpr int kAboutCommand = 57664;
@@ -75,11 +76,11 @@ public:
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
-signals:
+  signals:
     // The tray icon was clicked; carries the callback message given to AddTrayIcon and the reason.
     void trayNotify(int callbackMessage, int reason);
 
-protected:
+  protected:
     virtual BOOL OnInitDialog();
     virtual void OnOK() {}
     virtual void OnCancel() {}
@@ -105,7 +106,7 @@ protected:
     BOOL m_bCloseAllowed = TRUE;
     QPointer<QWidget> m_pOwner;
 
-private:
+  private:
     void BuildSystemMenu();
     void WatchTooltips();
     QWidget* DragTarget();

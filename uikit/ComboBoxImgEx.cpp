@@ -1,6 +1,7 @@
 #include "ComboBoxImgEx.h"
 
-namespace {
+namespace
+{
 constexpr int kImageRole = Qt::UserRole + 77;
 }
 

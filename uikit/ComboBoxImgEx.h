@@ -6,9 +6,10 @@
 #include <QIcon>
 #include <QList>
 
-class CComboBoxImgEx : public QComboBox {
+class CComboBoxImgEx : public QComboBox
+{
     Q_OBJECT
-public:
+  public:
     explicit CComboBoxImgEx(QWidget* parent = nullptr);
 
     // Adds an image (scaled to 16 x 16) to the image list; returns its index.
@@ -18,6 +19,6 @@ public:
     int InsertItem(int index, const QString& text, int image);
     int ItemImage(int index) const;
 
-private:
+  private:
     QList<QIcon> m_imageList;
 };

@@ -9,11 +9,13 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 // Draws the striped rows and gives every row the list's horizontal extent.
-class CStripeDelegate : public QStyledItemDelegate {
-public:
+class CStripeDelegate : public QStyledItemDelegate
+{
+  public:
     explicit CStripeDelegate(CDragListBoxEx* list) : QStyledItemDelegate(list), m_list(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -22,8 +24,8 @@ public:
         painter->fillRect(option.rect, CDragListBoxEx::RowColor(index.row(), selected));
         painter->setPen(Qt::black);
         painter->setFont(option.font);
-        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                          index.data().toString());
+        painter->drawText(option.rect.adjusted(2, 0, 0, 0),
+                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, index.data().toString());
         if (selected) {
             painter->setPen(QPen(Qt::black, 1, Qt::DotLine));
             painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
@@ -37,7 +39,7 @@ public:
         return size;
     }
 
-private:
+  private:
     CDragListBoxEx* m_list;
 };
 

@@ -10,9 +10,10 @@
 
 class CExtTitleTip;
 
-class CDragListBoxEx : public QListWidget {
+class CDragListBoxEx : public QListWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit CDragListBoxEx(QWidget* parent = nullptr);
     ~CDragListBoxEx() override;
 
@@ -42,16 +43,16 @@ public:
     // The colour a row is drawn on.
     static QColor RowColor(int index, bool selected);
 
-signals:
+  signals:
     void itemsChanged();
 
-protected:
+  protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void Swap(int a, int b);
 
     CExtTitleTip* m_pTitleTip;

@@ -9,9 +9,10 @@
 
 class QAbstractItemView;
 
-class CExtTitleTip : public QWidget {
+class CExtTitleTip : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit CExtTitleTip(QAbstractItemView* parent);
 
     // Shows text over itemRect (viewport coordinates) when it does not fit there; returns whether
@@ -22,13 +23,13 @@ public:
     const QRect& ItemRect() const { return m_rectTitle; }
     const QString& Text() const { return m_text; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void PassOn(QMouseEvent* event);
 
     QAbstractItemView* m_pParentWnd;

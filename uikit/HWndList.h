@@ -8,8 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class CHWndList {
-public:
+class CHWndList
+{
+  public:
     // The callback form: list is a CHWndList*; always continues (TRUE).
     static BOOL Add(QWidget* window, void* list);
     // Calls callback for every top-level widget of the application, in its order, until it
@@ -21,6 +22,6 @@ public:
     QWidget* GetAt(int index) const { return m_windows.value(index); }
     void RemoveAll() { m_windows.clear(); }
 
-private:
+  private:
     QList<QPointer<QWidget>> m_windows;
 };

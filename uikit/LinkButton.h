@@ -12,9 +12,10 @@
 #include <QIcon>
 #include <QPushButton>
 
-class CLinkButton : public QPushButton {
+class CLinkButton : public QPushButton
+{
     Q_OBJECT
-public:
+  public:
     explicit CLinkButton(QWidget* parent = nullptr);
 
     void SetColors(QColor background, QColor normal, QColor pressed, QColor hover);
@@ -22,7 +23,7 @@ public:
     // The colour the text is drawn in now.
     QColor CurrentTextColor() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -35,29 +36,39 @@ protected:
     bool m_bHover = false;
 };
 
-class CColorButton : public CLinkButton {
+class CColorButton : public CLinkButton
+{
     Q_OBJECT
-public:
+  public:
     explicit CColorButton(QWidget* parent = nullptr) : CLinkButton(parent) {}
-    void SetFlat(bool flat) { m_bFlat = flat; update(); }
+    void SetFlat(bool flat)
+    {
+        m_bFlat = flat;
+        update();
+    }
     bool IsFlatStyle() const { return m_bFlat; }
 
-protected:
+  protected:
     void DrawFace(QPainter& painter) override;
 
-private:
+  private:
     bool m_bFlat = false;
 };
 
-class CIconButton : public CColorButton {
+class CIconButton : public CColorButton
+{
     Q_OBJECT
-public:
+  public:
     explicit CIconButton(QWidget* parent = nullptr) : CColorButton(parent) {}
-    void SetIcon(const QIcon& icon) { m_icon = icon; update(); }
+    void SetIcon(const QIcon& icon)
+    {
+        m_icon = icon;
+        update();
+    }
 
-protected:
+  protected:
     void DrawFace(QPainter& painter) override;
 
-private:
+  private:
     QIcon m_icon;
 };

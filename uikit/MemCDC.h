@@ -10,8 +10,9 @@
 #include <QPainter>
 #include <memory>
 
-class CMemCDC {
-public:
+class CMemCDC
+{
+  public:
     CMemCDC() = default;
     virtual ~CMemCDC();
     CMemCDC(const CMemCDC&) = delete;
@@ -31,7 +32,7 @@ public:
     // The pixels drawn so far (the painter is flushed first).
     QImage Image();
 
-private:
+  private:
     BOOL Create(int width, int height, QImage::Format format);
 
     QImage m_bitmap;

@@ -5,7 +5,8 @@
 
 #include "Decoder.h"
 
-namespace aurivox {
+namespace aurivox
+{
 
 // Called before block 0 of every frame: delta bit allocation does not carry over from one frame to
 // the next, so a frame whose block 0 sends none decodes without it (A/52 frames decode on their own).
@@ -23,13 +24,13 @@ int16_t NextDither(Decoder& d);
 
 // bap of bins start..end-1 for one channel (exposed for tests and for frame builders in tests).
 struct AllocationInput {
-    const uint8_t* exp;   // exponents by bin
+    const uint8_t* exp; // exponents by bin
     int start, end;
     int fscod;
     int fgain, snroffset;
     int sdecay, fdecay, sgain, dbknee, floor;
-    int fastleak, slowleak;         // coupling channel only
-    bool coupling;                  // coupling channel: leaks start from the stored values
+    int fastleak, slowleak; // coupling channel only
+    bool coupling;          // coupling channel: leaks start from the stored values
     int deltbae, deltnseg;
     const uint16_t* deltoffst;
     const uint16_t* deltlen;

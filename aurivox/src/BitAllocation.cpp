@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace aurivox {
+namespace aurivox
+{
 
-namespace {
+namespace
+{
 
 int LogAdd(int a, int b)
 {
@@ -46,7 +48,7 @@ bool AllocateChannel(const AllocationInput& in, uint8_t* bap)
     int psd[256];
     int bndpsd[50];
     int excite[50];
-    int mask[50] = {};   // delta segments may reach bands past the channel's end
+    int mask[50] = {}; // delta segments may reach bands past the channel's end
     for (int bin = start; bin < end; ++bin)
         psd[bin] = 3072 - (in.exp[bin] << 7);
 
@@ -216,10 +218,10 @@ void ComputeBitAllocation(Decoder& d, int fscod)
         in.snroffset = offset(a.lfefsnroffst);
         in.fastleak = in.slowleak = 0;
         in.coupling = false;
-        in.deltbae = 2;   // no delta allocation for the LFE
+        in.deltbae = 2; // no delta allocation for the LFE
         in.deltnseg = 0;
         in.deltoffst = in.deltlen = in.deltba = none;
-        AllocateChannel(in, a.bap[kLfeExpSlot]);   // no delta segments: cannot fail
+        AllocateChannel(in, a.bap[kLfeExpSlot]); // no delta segments: cannot fail
     }
     if (!ok)
         d.error = true;

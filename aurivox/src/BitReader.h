@@ -1,11 +1,12 @@
 // Reads fields of 1 to 24 bits, most significant bit first, from the decoder's frame buffer. Words of
-// four bytes are loaded big-endian as the unread bits run short; a refill past the end of the frame buffer yields zero bits and
-// marks the reader as overrun, so a malformed frame never reads outside the buffer.
+// four bytes are loaded big-endian as the unread bits run short; a refill past the end of the frame buffer
+// yields zero bits and marks the reader as overrun, so a malformed frame never reads outside the buffer.
 #pragma once
 
 #include "Decoder.h"
 
-namespace aurivox {
+namespace aurivox
+{
 
 inline void StartReader(Decoder& d, uint32_t bytePos)
 {

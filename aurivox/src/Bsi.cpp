@@ -2,9 +2,11 @@
 
 #include "BitReader.h"
 
-namespace aurivox {
+namespace aurivox
+{
 
-namespace {
+namespace
+{
 
 constexpr uint16_t kFullChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
 

@@ -3,7 +3,8 @@
 
 #include "Decoder.h"
 
-namespace aurivox {
+namespace aurivox
+{
 
 // Reads the BSI from the bit reader into d.bsi; fields whose condition fails keep their values.
 void ReadBsi(Decoder& d);

@@ -6,31 +6,32 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace aurivox {
+namespace aurivox
+{
 
 constexpr int kFrameBufferBytes = 4096;
-constexpr int kMaxChannels = 5;           // full-bandwidth channels
-constexpr int kLfeSlot = 5;               // coefficient slot of the LFE channel
-constexpr int kCplSlot = 5;               // exponent / bap slot of the coupling channel
-constexpr int kLfeExpSlot = 6;            // exponent / bap slot of the LFE channel
+constexpr int kMaxChannels = 5; // full-bandwidth channels
+constexpr int kLfeSlot = 5;     // coefficient slot of the LFE channel
+constexpr int kCplSlot = 5;     // exponent / bap slot of the coupling channel
+constexpr int kLfeExpSlot = 6;  // exponent / bap slot of the LFE channel
 constexpr int kBlockSamples = 256;
 constexpr int kBlocksPerFrame = 6;
-constexpr int kPcmBlockBytes = kBlocksPerFrame * kBlockSamples * 2 * 2;   // 6144
+constexpr int kPcmBlockBytes = kBlocksPerFrame * kBlockSamples * 2 * 2; // 6144
 constexpr int kOutputBytes = 49152;
 constexpr int kPendingBytes = 1024 * 1024;
 
 struct SyncState {
-    uint16_t shift = 0;        // last two input bytes
+    uint16_t shift = 0; // last two input bytes
     uint16_t fscod = 0;
     uint16_t frmsizecod = 0;
-    uint16_t frameWords = 0;   // frame size in 16-bit words, 0 when none known
-    uint16_t bitRate = 0;      // kbit/s
-    uint32_t sampleRate = 0;   // Hz
+    uint16_t frameWords = 0; // frame size in 16-bit words, 0 when none known
+    uint16_t bitRate = 0;    // kbit/s
+    uint32_t sampleRate = 0; // Hz
 };
 
 struct BitReader {
-    uint32_t pos = 0;     // next byte of the frame buffer to load
-    uint64_t cache = 0;   // the last two words loaded; the unread bits are the low `bits`
+    uint32_t pos = 0;   // next byte of the frame buffer to load
+    uint64_t cache = 0; // the last two words loaded; the unread bits are the low `bits`
     int bits = 0;
     bool overrun = false; // a read went past the frame buffer
 };
@@ -73,30 +74,30 @@ struct AudioBlock {
     uint16_t deltnseg[kMaxChannels], deltoffst[kMaxChannels][8], deltlen[kMaxChannels][8],
         deltba[kMaxChannels][8];
     uint16_t skiple, skipl;
-    int16_t cplmant[256];   // coupling-channel mantissas (Q15) by bin
+    int16_t cplmant[256]; // coupling-channel mantissas (Q15) by bin
     uint16_t ncplsubnd, ncplbnd;
     uint16_t nchgrps[kMaxChannels], ncplgrps;
     uint16_t endmant[kMaxChannels];
     uint16_t cplstrtmant, cplendmant;
-    uint8_t exp[7][256];    // slots 0-4 channels, 5 coupling, 6 LFE
+    uint8_t exp[7][256]; // slots 0-4 channels, 5 coupling, 6 LFE
     uint8_t bap[7][256];
 };
 
 struct Decoder {
     SyncState sync;
-    uint32_t headerCount = 0;          // frame bytes collected after the sync word
+    uint32_t headerCount = 0;             // frame bytes collected after the sync word
     uint8_t frame[kFrameBufferBytes + 8]; // the frame without its sync word; the last eight bytes stay
                                           // zero for the mantissa reader's eight-byte loads
     BitReader reader;
     Bsi bsi;
     AudioBlock blk;
-    double coeffs[6][kBlockSamples];   // transform coefficients of the block
-    double delay[2][kBlockSamples];    // per output side: second half of the previous mixed, windowed block
-    int16_t pcm[kPcmBlockBytes / 2];   // one frame of interleaved stereo output
+    double coeffs[6][kBlockSamples]; // transform coefficients of the block
+    double delay[2][kBlockSamples];  // per output side: second half of the previous mixed, windowed block
+    int16_t pcm[kPcmBlockBytes / 2]; // one frame of interleaved stereo output
     uint8_t out[kOutputBytes];
     bool error = false;
     uint32_t ditherState = 0;
-    uint32_t pendingBytes = 0;         // input kept because the output buffer was full
+    uint32_t pendingBytes = 0; // input kept because the output buffer was full
     uint8_t pending[kPendingBytes];
 };
 

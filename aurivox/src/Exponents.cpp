@@ -3,9 +3,11 @@
 
 #include "Tables.h"
 
-namespace aurivox {
+namespace aurivox
+{
 
-namespace {
+namespace
+{
 
 // Expands `groups` group codes from `value` into out[first...]; false on a bad code or an exponent
 // outside 0..24 (the scale table's range) or past bin 255.

@@ -7,7 +7,8 @@ static_assert(AURIVOX_OUTPUT_BYTES == aurivox::kOutputBytes);
 static_assert(AURIVOX_FRAME_OUTPUT_BYTES == aurivox::kPcmBlockBytes);
 static_assert(AURIVOX_PENDING_BYTES == aurivox::kPendingBytes);
 
-namespace {
+namespace
+{
 
 aurivox::Decoder gDecoder;
 

@@ -8,7 +8,8 @@
 
 #include <cstring>
 
-namespace aurivox {
+namespace aurivox
+{
 
 void ResetDecoder(Decoder& d)
 {
@@ -57,7 +58,8 @@ bool DecodeFrame(Decoder& d)
     return true;
 }
 
-namespace {
+namespace
+{
 
 // Runs frames from one input run; returns false when the output buffer is full.
 bool DecodeRun(Decoder& d, const uint8_t* data, uint32_t size, uint32_t* used, int32_t* offset)
@@ -87,7 +89,7 @@ void KeepRest(Decoder& d, uint32_t pendingUsed, const uint8_t* data, uint32_t si
     std::memmove(d.pending, d.pending + pendingUsed, left);
     uint32_t extra = size - from;
     if (extra > kPendingBytes - left)
-        extra = kPendingBytes - left;   // beyond the store: those bytes are lost, the search resyncs
+        extra = kPendingBytes - left; // beyond the store: those bytes are lost, the search resyncs
     if (extra)
         std::memcpy(d.pending + left, data + from, extra);
     d.pendingBytes = left + extra;

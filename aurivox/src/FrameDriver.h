@@ -3,7 +3,8 @@
 
 #include "Decoder.h"
 
-namespace aurivox {
+namespace aurivox
+{
 
 // Resets the decoder for a new stream and builds the derived tables.
 void ResetDecoder(Decoder& d);

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstring>
 
-namespace aurivox {
+namespace aurivox
+{
 
-namespace {
+namespace
+{
 
 constexpr uint16_t kSyncWord = 0x0B77;
 constexpr uint32_t kSampleRates[3] = {48000, 44100, 32000};
@@ -99,7 +101,8 @@ bool AssembleFrame(Decoder& d, const uint8_t* data, uint32_t size, uint32_t* use
         }
         const uint32_t frameBytes = 2u * d.sync.frameWords - 2;
         if (d.headerCount < frameBytes) {
-            const uint32_t take = frameBytes - d.headerCount < size - i ? frameBytes - d.headerCount : size - i;
+            const uint32_t take =
+                frameBytes - d.headerCount < size - i ? frameBytes - d.headerCount : size - i;
             if (take) {
                 std::memcpy(d.frame + d.headerCount, data + i, take);
                 d.headerCount += take;

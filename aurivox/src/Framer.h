@@ -3,7 +3,8 @@
 
 #include "Decoder.h"
 
-namespace aurivox {
+namespace aurivox
+{
 
 // CRC-16 (x^16 + x^15 + x^2 + 1, initial 0, MSB first) of `size` bytes.
 uint16_t Crc16(const uint8_t* data, uint32_t size);

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace aurivox {
+namespace aurivox
+{
 
-namespace {
+namespace
+{
 
 // How the mantissas of one bap value are coded.
 struct BapCode {

@@ -3,9 +3,11 @@
 
 #include "BitReader.h"
 
-namespace aurivox {
+namespace aurivox
+{
 
-namespace {
+namespace
+{
 
 uint16_t Read(Decoder& d, int bits)
 {
@@ -86,7 +88,7 @@ void ReadChannelBandwidth(Decoder& d, int ch)
     const int group = 3 << (a.chexpstr[ch] - 1);
     const int groups = (endmant + group - 4) / group;
     if (endmant > 253 || groups > 84) {
-        d.error = true;   // past the 253 coded bins; the group storage ends there
+        d.error = true; // past the 253 coded bins; the group storage ends there
         return;
     }
     a.endmant[ch] = static_cast<uint16_t>(endmant);

@@ -9,9 +9,11 @@
 #include <emmintrin.h>
 #endif
 
-namespace aurivox {
+namespace aurivox
+{
 
-namespace {
+namespace
+{
 
 // One quarter of the windowed output: out[2n] = even[n] w[2n] and out[2n + 1] = oddEnd[-n] w[2n + 1]
 // for n < 64, w being the signed window from the quarter's start.

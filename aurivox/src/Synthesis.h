@@ -3,7 +3,8 @@
 
 #include "Decoder.h"
 
-namespace aurivox {
+namespace aurivox
+{
 
 // Windowed 512-sample output of one block's 256 coefficients: the long transform, or the pair of
 // short transforms when shortBlocks is set. Before overlap-add.

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
-namespace aurivox {
+namespace aurivox
+{
 
 // Frame size in 16-bit words by frmsizecod (0-37) and fscod (0-2); rows 38-63 hold 0.
 extern const uint16_t kFrameWords[64][3];
-extern const uint16_t kBitRate[64];   // kbit/s by frmsizecod, 0 past 37
+extern const uint16_t kBitRate[64]; // kbit/s by frmsizecod, 0 past 37
 
 // Bit allocation.
 extern const int16_t kSlowDecay[4];
@@ -25,8 +26,8 @@ extern const uint8_t kBapTab[64];
 inline constexpr uint8_t kMantissaBits[16] = {0, 0, 0, 0,  0,  0,  5,  6,
                                               7, 8, 9, 10, 11, 12, 14, 16}; // bap 6-15
 
-extern const double kWindow[256];         // A/52 window, five decimals
-extern const float kExponentScale[25];    // 2^-(e+15)
+extern const double kWindow[256];      // A/52 window, five decimals
+extern const float kExponentScale[25]; // 2^-(e+15)
 
 // Quantiser levels (Q15) of bap 1-5 in one table: a zero, then per bap the values of every code, a
 // grouped code's values in the order they are used. Bap 3 and 5 codes past the last valid one give 0.
@@ -41,10 +42,10 @@ constexpr int kLevelCount = kLevelsBap5 + 16;
 struct DynamicTables {
     int8_t expDelta[125][3];
     int16_t levels[kLevelCount];
-    double longCos[128], longSin[128];     // -cos / -sin of 2pi(8k+1)/4096
-    double shortCos[64], shortSin[64];     // -cos / -sin of 2pi(8k+1)/2048
-    double fftCos[7][64], fftSin[7][64];   // per radix-2 stage s: the 2^s roots of angle pi/2^s
-    double window[512];                    // A/52 window over the block, times the sign of each output
+    double longCos[128], longSin[128];   // -cos / -sin of 2pi(8k+1)/4096
+    double shortCos[64], shortSin[64];   // -cos / -sin of 2pi(8k+1)/2048
+    double fftCos[7][64], fftSin[7][64]; // per radix-2 stage s: the 2^s roots of angle pi/2^s
+    double window[512];                  // A/52 window over the block, times the sign of each output
     uint8_t rev7[128];
     uint8_t rev6[64];
 };

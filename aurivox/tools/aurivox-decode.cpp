@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr size_t kChunkBytes = 4096;
 
@@ -19,8 +20,9 @@ struct Options {
 
 // The library does not report the rate, so it comes from the first syncframe header seen: the sync
 // word 0x0B77, two CRC bytes, then fscod in the top two bits of the next byte.
-class RateFinder {
-public:
+class RateFinder
+{
+  public:
     // Returns the rate once known, else 0.
     uint32_t Feed(const unsigned char* data, size_t size)
     {
@@ -37,7 +39,7 @@ public:
         return rate_;
     }
 
-private:
+  private:
     uint64_t window_ = 0;
     int seen_ = 0;
     uint32_t rate_ = 0;
@@ -52,7 +54,8 @@ void PutLe(unsigned char* p, uint32_t v, int bytes)
 // 44-byte RIFF/WAVE header for 16-bit stereo PCM; sizes saturate at the 32-bit limit.
 void MakeHeader(unsigned char* h, uint32_t rate, uint64_t dataBytes)
 {
-    const uint32_t data = dataBytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(dataBytes);
+    const uint32_t data =
+        dataBytes > 0xFFFFFFFFull - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(dataBytes);
     std::memcpy(h, "RIFF", 4);
     PutLe(h + 4, data + 36, 4);
     std::memcpy(h + 8, "WAVEfmt ", 8);
@@ -97,7 +100,8 @@ int Run(const Options& opt)
     unsigned char header[44];
     // Placeholder header; a seekable file gets the real sizes at the end.
     const auto writePcm = [&](int32_t bytes) {
-        if (bytes > 0 && std::fwrite(AC3_DLL_Get_Data(), 1, static_cast<size_t>(bytes), out) != static_cast<size_t>(bytes))
+        if (bytes > 0 &&
+            std::fwrite(AC3_DLL_Get_Data(), 1, static_cast<size_t>(bytes), out) != static_cast<size_t>(bytes))
             ioError = true;
         written += static_cast<uint64_t>(bytes > 0 ? bytes : 0);
     };

@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 480;
-constexpr int kQuality = 90;        // the writer's quality: quantiser 2 + (100 - 90) x 29 / 100 = 4
+constexpr int kQuality = 90;         // the writer's quality: quantiser 2 + (100 - 90) x 29 / 100 = 4
 constexpr const char* kQScale = "4"; // the same quantiser for ffmpeg
 constexpr int kStride = (kWidth * 3 + 3) & ~3;
 
@@ -55,15 +56,18 @@ const Material& Load()
         const std::string source = g_fixtures + "/dvd/whole.vob";
         m.framesPath = m.dir + "/frames.bgr";
         m.audioPath = m.dir + "/audio.pcm";
-        Run("ffmpeg -v error -nostdin -y -i '" + source + "' -map 0:v:0 -f rawvideo -pix_fmt bgr24 '" + m.framesPath + "'");
-        Run("ffmpeg -v error -nostdin -y -i '" + source + "' -map 0:a:0 -ac 2 -ar 48000 -f s16le '" + m.audioPath + "'");
+        Run("ffmpeg -v error -nostdin -y -i '" + source + "' -map 0:v:0 -f rawvideo -pix_fmt bgr24 '" +
+            m.framesPath + "'");
+        Run("ffmpeg -v error -nostdin -y -i '" + source + "' -map 0:a:0 -ac 2 -ar 48000 -f s16le '" +
+            m.audioPath + "'");
         const std::vector<BYTE> topDown = ReadAll(m.framesPath);
         m.frames = static_cast<int>(topDown.size() / (kWidth * 3 * kHeight));
         m.bottomUp.assign(static_cast<std::size_t>(m.frames) * kStride * kHeight, 0);
         for (int f = 0; f < m.frames; ++f)
             for (int y = 0; y < kHeight; ++y)
-                std::copy_n(&topDown[(static_cast<std::size_t>(f) * kHeight + y) * kWidth * 3], kWidth * 3,
-                            &m.bottomUp[(static_cast<std::size_t>(f) * kHeight + (kHeight - 1 - y)) * kStride]);
+                std::copy_n(
+                    &topDown[(static_cast<std::size_t>(f) * kHeight + y) * kWidth * 3], kWidth * 3,
+                    &m.bottomUp[(static_cast<std::size_t>(f) * kHeight + (kHeight - 1 - y)) * kStride]);
         m.audio = ReadAll(m.audioPath);
         return m;
     }();
@@ -110,11 +114,11 @@ void BM_EncAVI2_Mjpg(benchmark::State& state)
 void BM_Ffmpeg_Mjpg(benchmark::State& state)
 {
     const Material& m = Load();
-    const std::string command = "ffmpeg -v error -nostdin -y -f rawvideo -pix_fmt bgr24 -s " + std::to_string(kWidth) + "x" +
-                                std::to_string(kHeight) + " -framerate 30000/1001 -i '" + m.framesPath +
-                                "' -f s16le -ar 48000 -ac 2 -i '" + m.audioPath +
-                                "' -c:v mjpeg -pix_fmt yuvj420p -q:v " + kQScale + " -c:a pcm_s16le '" + m.dir +
-                                "/ffmpeg.avi'";
+    const std::string command =
+        "ffmpeg -v error -nostdin -y -f rawvideo -pix_fmt bgr24 -s " + std::to_string(kWidth) + "x" +
+        std::to_string(kHeight) + " -framerate 30000/1001 -i '" + m.framesPath +
+        "' -f s16le -ar 48000 -ac 2 -i '" + m.audioPath + "' -c:v mjpeg -pix_fmt yuvj420p -q:v " + kQScale +
+        " -c:a pcm_s16le '" + m.dir + "/ffmpeg.avi'";
     for (auto _ : state)
         Run(command);
     state.counters["fps"] = benchmark::Counter(m.frames, benchmark::Counter::kIsIterationInvariantRate);

@@ -15,11 +15,12 @@
 // - One thread: the one that runs the processing engine.
 #pragma once
 
-#include "VfwApi.h"
 #include "EncAVISetting.h"
+#include "VfwApi.h"
 
-class CEncAVI {
-public:
+class CEncAVI
+{
+  public:
     CEncAVI();
     CEncAVI(const CEncAVI&) = delete;
     CEncAVI& operator=(const CEncAVI&) = delete;
@@ -37,7 +38,7 @@ public:
     CEncAVISetting& GetSetting() { return m_setting; }
     int FramesWritten() const { return m_nFrames; }
 
-protected:
+  protected:
     int WriteThroughCompressedStream(const BYTE* bits);
 
     int m_nFrames = 0;

@@ -8,8 +8,9 @@
 
 #include "EncAVIAudioComp.h"
 
-class CEncAVI2 : public CEncAVIAudioComp {
-public:
+class CEncAVI2 : public CEncAVIAudioComp
+{
+  public:
     CEncAVI2() = default;
     ~CEncAVI2() override;
 
@@ -23,6 +24,6 @@ public:
 
     bool OwnCompression() const { return m_nOwnCompression != 0; }
 
-private:
+  private:
     int m_nOwnCompression = 0;
 };

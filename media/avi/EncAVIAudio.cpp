@@ -1,6 +1,9 @@
 #include "EncAVIAudio.h"
 
-CEncAVIAudio::~CEncAVIAudio() { Close(); }
+CEncAVIAudio::~CEncAVIAudio()
+{
+    Close();
+}
 
 void CEncAVIAudio::Close()
 {

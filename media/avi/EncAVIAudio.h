@@ -3,8 +3,9 @@
 
 #include "EncAVI_Comp.h"
 
-class CEncAVIAudio : public CEncAVI_Comp {
-public:
+class CEncAVIAudio : public CEncAVI_Comp
+{
+  public:
     CEncAVIAudio() = default;
     ~CEncAVIAudio() override;
 
@@ -12,7 +13,7 @@ public:
 
     bool HasAudioStream() const { return m_pAudio != nullptr; }
 
-protected:
+  protected:
     PAVISTREAM m_pAudio = nullptr;
     int m_nAudioPos = 0;
 };

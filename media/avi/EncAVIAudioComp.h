@@ -5,8 +5,9 @@
 #include "EncAVIAudio.h"
 #include "wave/WavACM.h"
 
-class CEncAVIAudioComp : public CEncAVIAudio {
-public:
+class CEncAVIAudioComp : public CEncAVIAudio
+{
+  public:
     CEncAVIAudioComp();
     ~CEncAVIAudioComp() override;
 
@@ -14,7 +15,7 @@ public:
     virtual int CreateAudioStream();
     virtual int WriteAudio(const BYTE* pcm, int bytes);
 
-protected:
+  protected:
     static int AviSink(const BYTE* data, int bytes, void* context);
     void FillSilence();
 

@@ -4,8 +4,9 @@
 
 #include "EncAVI.h"
 
-class CEncAVI_Comp : public CEncAVI {
-public:
+class CEncAVI_Comp : public CEncAVI
+{
+  public:
     CEncAVI_Comp() = default;
     ~CEncAVI_Comp() override;
 
@@ -14,7 +15,7 @@ public:
     void SetupCompressor() override;
     void ReleaseCompressor() override;
 
-protected:
+  protected:
     int WriteOwnCompression(const BYTE* bits);
 
     ICCOMPRESSFRAMES m_framesInfo{};

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr int kMaxNumber = 999999;
 constexpr FOURCC kUncompressed = MakeFourCC('D', 'I', 'B', ' ');
@@ -89,7 +90,8 @@ void CAVISetDlg::FillCodecList()
         HIC hic = ICOpen(info.fccType, info.fccHandler, ICMODE_COMPRESS);
         if (!hic)
             continue;
-        if (ICSendMessage(hic, ICM_COMPRESS_QUERY, reinterpret_cast<std::intptr_t>(&m_format), 0) == ICERR_OK) {
+        if (ICSendMessage(hic, ICM_COMPRESS_QUERY, reinterpret_cast<std::intptr_t>(&m_format), 0) ==
+            ICERR_OK) {
             ICINFO full{};
             ICGetInfo(hic, &full, sizeof full);
             m_entries.push_back(full);
@@ -111,7 +113,8 @@ void CAVISetDlg::FillCodecList()
     auto match = std::find_if(m_entries.begin(), m_entries.end(),
                               [this](const ICINFO& info) { return info.fccHandler == m_fccHandler; });
     // No match: the position after the last compressor, the uncompressed entry when it exists.
-    const int selection = match != m_entries.end() ? static_cast<int>(match - m_entries.begin()) : compressors;
+    const int selection =
+        match != m_entries.end() ? static_cast<int>(match - m_entries.begin()) : compressors;
     m_ui->codecList->setCurrentIndex(selection < m_ui->codecList->count() ? selection : -1);
     m_ui->codecList->blockSignals(false);
 }
@@ -119,7 +122,8 @@ void CAVISetDlg::FillCodecList()
 FOURCC CAVISetDlg::SelectedHandler() const
 {
     const int index = m_ui->codecList->currentIndex();
-    return index >= 0 && index < static_cast<int>(m_entries.size()) ? m_entries[index].fccHandler : m_fccHandler;
+    return index >= 0 && index < static_cast<int>(m_entries.size()) ? m_entries[index].fccHandler
+                                                                    : m_fccHandler;
 }
 
 void CAVISetDlg::OnSelectionChanged()

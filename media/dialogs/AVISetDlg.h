@@ -15,13 +15,15 @@
 #include <memory>
 #include <vector>
 
-namespace Ui {
+namespace Ui
+{
 class CAVISetDlg;
 }
 
-class CAVISetDlg : public CBaseDialog {
+class CAVISetDlg : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40016;
     static constexpr int kMaxCompressors = 50;
 
@@ -39,12 +41,12 @@ public:
     const std::vector<ICINFO>& Entries() const { return m_entries; }
     Ui::CAVISetDlg* Form() const { return m_ui.get(); }
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-private:
+  private:
     void FillCodecList();
     void OnSelectionChanged();
     void OnQualityTyped(int value);

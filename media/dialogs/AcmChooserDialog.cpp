@@ -7,8 +7,8 @@
 #include <QFormLayout>
 #include <QString>
 
-int AcmChooserDialogUi::Choose(void* owner, const std::wstring& title, const std::vector<AcmFormatChoice>& formats,
-                               int initial)
+int AcmChooserDialogUi::Choose(void* owner, const std::wstring& title,
+                               const std::vector<AcmFormatChoice>& formats, int initial)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || formats.empty())
         return -1;

@@ -4,8 +4,9 @@
 
 #include "AcmChooser.h"
 
-class AcmChooserDialogUi : public IAcmFormatChooserUi {
-public:
+class AcmChooserDialogUi : public IAcmFormatChooserUi
+{
+  public:
     int Choose(void* owner, const std::wstring& title, const std::vector<AcmFormatChoice>& formats,
                int initial) override;
 };

@@ -4,7 +4,8 @@
 
 #include "PairTexts.h"
 
-namespace {
+namespace
+{
 constexpr int kKinds = 3;
 }
 
@@ -27,7 +28,8 @@ QRadioButton* CExtraTypeDlg::Button(int kind) const
 BOOL CExtraTypeDlg::OnInitDialog()
 {
     CBaseDialog::OnInitDialog();
-    ApplyPairTexts(*this, {{0, 43781, 43782}, {42089, 43783, 43784}, {42093, 43785, 43786}, {42096, 43787, 43788}});
+    ApplyPairTexts(*this,
+                   {{0, 43781, 43782}, {42089, 43783, 43784}, {42093, 43785, 43786}, {42096, 43787, 43788}});
     if (QRadioButton* button = Button(m_nValue))
         button->setChecked(true);
     return TRUE;

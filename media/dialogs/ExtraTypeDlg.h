@@ -7,14 +7,16 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class CExtraTypeDlg;
 }
 class QRadioButton;
 
-class CExtraTypeDlg : public CBaseDialog {
+class CExtraTypeDlg : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40013;
 
     explicit CExtraTypeDlg(int value = 0, QWidget* owner = nullptr);
@@ -23,12 +25,12 @@ public:
     int m_nValue;
     Ui::CExtraTypeDlg* Form() const { return m_ui.get(); }
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-private:
+  private:
     QRadioButton* Button(int kind) const;
 
     std::unique_ptr<Ui::CExtraTypeDlg> m_ui;

@@ -20,8 +20,9 @@ void ApplyPairTexts(CBaseDialog& dialog, std::initializer_list<PairText> texts)
 
 void ShowRangeMessage(QWidget* dialog, long long low, long long high)
 {
-    const QString text = LangText("%1 から %2 までの整数を入力してください。", "Enter an integer between %1 and %2.")
-                             .arg(low)
-                             .arg(high);
+    const QString text =
+        LangText("%1 から %2 までの整数を入力してください。", "Enter an integer between %1 and %2.")
+            .arg(low)
+            .arg(high);
     QMessageBox::warning(dialog, dialog->windowTitle(), text);
 }

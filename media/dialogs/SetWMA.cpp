@@ -4,7 +4,8 @@
 
 #include "PairTexts.h"
 
-namespace {
+namespace
+{
 
 constexpr KindItem kKinds[] = {{"V4", 41002}, {"V7", 41004}, {"PRX", 41005}};
 constexpr int kKindV4 = 0;
@@ -21,7 +22,8 @@ CSetWMA::CSetWMA(QWidget* owner, ProfileCountFn countFn)
     connect(m_ui->okButton, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_ui->browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
-    connect(m_ui->kindCombo, &QComboBox::currentIndexChanged, this, [this](int kind) { OnKindChanged(kind); });
+    connect(m_ui->kindCombo, &QComboBox::currentIndexChanged, this,
+            [this](int kind) { OnKindChanged(kind); });
 }
 
 CSetWMA::~CSetWMA() = default;

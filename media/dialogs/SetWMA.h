@@ -16,13 +16,15 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class CSetWMA;
 }
 
-class CSetWMA : public CBaseDialog {
+class CSetWMA : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40010;
 
     explicit CSetWMA(QWidget* owner = nullptr, ProfileCountFn countFn = {});
@@ -33,12 +35,12 @@ public:
     CAudioInfo m_info;
     Ui::CSetWMA* Form() const { return m_ui.get(); }
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-private:
+  private:
     void OnKindChanged(int kind);
     void OnBrowse();
 

@@ -6,9 +6,10 @@
 
 #include <QSpinBox>
 
-class CSpinEdit : public QSpinBox {
+class CSpinEdit : public QSpinBox
+{
     Q_OBJECT
-public:
+  public:
     explicit CSpinEdit(QWidget* parent = nullptr);
 
     void SetSpinRange(int low, int high);
@@ -16,10 +17,10 @@ public:
     void SetTypingRange(int low, int high) { setRange(low, high); }
     void stepBy(int steps) override;
 
-protected:
+  protected:
     StepEnabled stepEnabled() const override;
 
-private:
+  private:
     int m_low = 0;
     int m_high = 100;
 };

@@ -17,7 +17,8 @@ CStreamSelect::~CStreamSelect() = default;
 BOOL CStreamSelect::OnInitDialog()
 {
     CBaseDialog::OnInitDialog();
-    ApplyPairTexts(*this, {{0, 43731, 43732}, {42062, 43733, 43734}, {42065, 43735, 43736}, {42047, 43737, 43738}});
+    ApplyPairTexts(*this,
+                   {{0, 43731, 43732}, {42062, 43733, 43734}, {42065, 43735, 43736}, {42047, 43737, 43738}});
     (m_nValue ? m_ui->videoAudioRadio : m_ui->videoOnlyRadio)->setChecked(true);
     return TRUE;
 }

@@ -6,13 +6,15 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class CStreamSelect;
 }
 
-class CStreamSelect : public CBaseDialog {
+class CStreamSelect : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40007;
 
     explicit CStreamSelect(int value = 1, QWidget* owner = nullptr);
@@ -21,11 +23,11 @@ public:
     int m_nValue;
     Ui::CStreamSelect* Form() const { return m_ui.get(); }
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-private:
+  private:
     std::unique_ptr<Ui::CStreamSelect> m_ui;
 };

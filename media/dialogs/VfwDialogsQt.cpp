@@ -7,13 +7,18 @@
 #include <QFormLayout>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 
-bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool HaveWidgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 } // namespace
 
-bool VfwQtCompressorDialogUi::Configure(void* owner, const std::string& title, std::vector<VfwConfigField>& fields)
+bool VfwQtCompressorDialogUi::Configure(void* owner, const std::string& title,
+                                        std::vector<VfwConfigField>& fields)
 {
     if (!HaveWidgets())
         return false;
@@ -43,5 +48,6 @@ bool VfwQtCompressorDialogUi::Configure(void* owner, const std::string& title, s
 void VfwQtCompressorDialogUi::About(void* owner, const std::string& title, const std::string& text)
 {
     if (HaveWidgets())
-        QMessageBox::about(static_cast<QWidget*>(owner), QString::fromStdString(title), QString::fromStdString(text));
+        QMessageBox::about(static_cast<QWidget*>(owner), QString::fromStdString(title),
+                           QString::fromStdString(text));
 }

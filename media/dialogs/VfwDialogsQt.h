@@ -4,8 +4,9 @@
 
 #include "VfwDialogs.h"
 
-class VfwQtCompressorDialogUi : public IVfwCompressorDialogUi {
-public:
+class VfwQtCompressorDialogUi : public IVfwCompressorDialogUi
+{
+  public:
     bool Configure(void* owner, const std::string& title, std::vector<VfwConfigField>& fields) override;
     void About(void* owner, const std::string& title, const std::string& text) override;
 };

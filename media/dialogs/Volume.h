@@ -7,13 +7,15 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class CVolume;
 }
 
-class CVolume : public CBaseDialog {
+class CVolume : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40017;
 
     explicit CVolume(int value = 100, QWidget* owner = nullptr);
@@ -22,11 +24,11 @@ public:
     int m_nValue;
     Ui::CVolume* Form() const { return m_ui.get(); }
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-private:
+  private:
     std::unique_ptr<Ui::CVolume> m_ui;
 };

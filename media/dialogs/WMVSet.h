@@ -15,13 +15,15 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class CWMVSet;
 }
 
-class CWMVSet : public CBaseDialog {
+class CWMVSet : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40014;
     // Positions selected when the stored number matches no entry.
     static constexpr int kDefaultV4 = 12;
@@ -36,12 +38,12 @@ public:
     CInfo m_info;
     Ui::CWMVSet* Form() const { return m_ui.get(); }
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-private:
+  private:
     void OnKindChanged(int kind);
     void OnBrowse();
 

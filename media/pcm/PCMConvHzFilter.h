@@ -13,8 +13,9 @@
 
 #include "MemBuff.h"
 
-class CPCMConvHzFilter {
-public:
+class CPCMConvHzFilter
+{
+  public:
     CPCMConvHzFilter();
     virtual ~CPCMConvHzFilter();
 
@@ -24,7 +25,7 @@ public:
     int GetInputRate() const { return m_inputRate; }
     int GetOutputRate() const { return m_outputRate; }
 
-private:
+  private:
     CMemBuffBase<short> m_outBuff;
     int m_capacity = 0;
     int m_outputRate = 48000;

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // gain x value + 0.5, truncated toward zero, then saturated; the saturation is decided on the
 // double so that no out-of-range value is ever converted to an int.

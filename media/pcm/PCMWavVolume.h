@@ -6,8 +6,9 @@
 // need no particular alignment. A null pcm or a negative byte count changes nothing.
 #pragma once
 
-class CPCMWavVolume {
-public:
+class CPCMWavVolume
+{
+  public:
     virtual ~CPCMWavVolume();
 
     static void* Apply(void* pcm, int bytes, int volumePercent, int bitsPerSample);

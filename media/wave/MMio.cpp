@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr FOURCC kRiff = MakeFourCC('R', 'I', 'F', 'F');
 constexpr FOURCC kWave = MakeFourCC('W', 'A', 'V', 'E');
@@ -35,11 +36,20 @@ CMMio::CMMio()
     m_fact.ckid = MakeFourCC('f', 'a', 'c', 't');
 }
 
-CMMio::~CMMio() { CloseFile(); }
+CMMio::~CMMio()
+{
+    CloseFile();
+}
 
-long long CMMio::Tell() const { return m_file ? static_cast<long long>(std::ftell(m_file)) : -1; }
+long long CMMio::Tell() const
+{
+    return m_file ? static_cast<long long>(std::ftell(m_file)) : -1;
+}
 
-BOOL CMMio::Seek(long long offset) { return std::fseek(m_file, static_cast<long>(offset), SEEK_SET) == 0; }
+BOOL CMMio::Seek(long long offset)
+{
+    return std::fseek(m_file, static_cast<long>(offset), SEEK_SET) == 0;
+}
 
 BOOL CMMio::CreateChunk(MMCKINFO& chunk, bool form)
 {
@@ -126,7 +136,9 @@ int CMMio::Write(const void* data, int bytes)
         return 0;
     if (bytes == 0)
         return 0;
-    return std::fwrite(data, 1, static_cast<std::size_t>(bytes), m_file) == static_cast<std::size_t>(bytes) ? bytes : 0;
+    return std::fwrite(data, 1, static_cast<std::size_t>(bytes), m_file) == static_cast<std::size_t>(bytes)
+               ? bytes
+               : 0;
 }
 
 BOOL CMMio::BeginData(DWORD factValue)

@@ -16,13 +16,14 @@ constexpr DWORD MMIO_DIRTY = 0x10000000; // chunk created here: its size is writ
 struct MMCKINFO {
     FOURCC ckid;
     DWORD cksize;
-    FOURCC fccType;      // form type of RIFF and LIST chunks
-    DWORD dwDataOffset;  // file offset of the chunk body
+    FOURCC fccType;     // form type of RIFF and LIST chunks
+    DWORD dwDataOffset; // file offset of the chunk body
     DWORD dwFlags;
 };
 
-class CMMio {
-public:
+class CMMio
+{
+  public:
     CMMio();
     CMMio(const CMMio&) = delete;
     CMMio& operator=(const CMMio&) = delete;
@@ -37,7 +38,7 @@ public:
     void CloseFile();
     bool IsOpen() const { return m_file != nullptr; }
 
-private:
+  private:
     BOOL CreateChunk(MMCKINFO& chunk, bool form);
     BOOL Ascend(MMCKINFO& chunk);
     BOOL Descend(MMCKINFO& chunk, const MMCKINFO* parent, bool form);

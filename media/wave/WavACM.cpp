@@ -4,21 +4,34 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr int kOutputBlock = 12288;     // bytes of output per conversion at most
 constexpr int kFormatBlock = 256;       // bytes of a stored destination format
 constexpr int kDefaultFormatSize = 256; // when the codec manager cannot tell its largest format
 
-bool IsPcm(const WAVEFORMATEX* wfx) { return wfx->wFormatTag == WAVE_FORMAT_PCM; }
+bool IsPcm(const WAVEFORMATEX* wfx)
+{
+    return wfx->wFormatTag == WAVE_FORMAT_PCM;
+}
 
-bool Same18(const WAVEFORMATEX* a, const WAVEFORMATEX* b) { return std::memcmp(a, b, sizeof(WAVEFORMATEX)) == 0; }
+bool Same18(const WAVEFORMATEX* a, const WAVEFORMATEX* b)
+{
+    return std::memcmp(a, b, sizeof(WAVEFORMATEX)) == 0;
+}
 
 } // namespace
 
-CWavACM::CWavACM() { Reset(); }
+CWavACM::CWavACM()
+{
+    Reset();
+}
 
-CWavACM::~CWavACM() { Reset(); }
+CWavACM::~CWavACM()
+{
+    Reset();
+}
 
 void CWavACM::SetInputFormat(int rate, int bitsPerSample, int channels)
 {
@@ -55,7 +68,8 @@ void CWavACM::SetDestinationFormat(const WAVEFORMATEX* format)
 BOOL CWavACM::ChooseFormat(void* ownerWindow)
 {
     DWORD size = 0;
-    if (acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &size) != MMSYSERR_NOERROR || size < sizeof(WAVEFORMATEX))
+    if (acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &size) != MMSYSERR_NOERROR ||
+        size < sizeof(WAVEFORMATEX))
         size = kDefaultFormatSize;
     if (!m_dest.m_pBuff) {
         if (!m_dest.Resize(static_cast<int>(size)))
@@ -140,18 +154,18 @@ BOOL CWavACM::OpenStreams()
     if (dstCapacity <= 0 || !m_dstBlock.Resize(dstCapacity))
         return FALSE;
     if (m_mid.m_pBuff) {
-        if (acmStreamOpen(&m_preStream, nullptr, &m_input, Mid(), nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) !=
-                MMSYSERR_NOERROR ||
+        if (acmStreamOpen(&m_preStream, nullptr, &m_input, Mid(), nullptr, 0, 0,
+                          ACM_STREAMOPENF_NONREALTIME) != MMSYSERR_NOERROR ||
             acmStreamOpen(&m_mainStream, nullptr, Mid(), dest, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) !=
                 MMSYSERR_NOERROR)
             return FALSE;
-    } else if (acmStreamOpen(&m_mainStream, nullptr, &m_input, dest, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME) !=
-               MMSYSERR_NOERROR) {
+    } else if (acmStreamOpen(&m_mainStream, nullptr, &m_input, dest, nullptr, 0, 0,
+                             ACM_STREAMOPENF_NONREALTIME) != MMSYSERR_NOERROR) {
         return FALSE;
     }
     DWORD srcCapacity = 0;
-    if (acmStreamSize(m_mainStream, static_cast<DWORD>(dstCapacity), &srcCapacity, ACM_STREAMSIZEF_DESTINATION) !=
-            MMSYSERR_NOERROR ||
+    if (acmStreamSize(m_mainStream, static_cast<DWORD>(dstCapacity), &srcCapacity,
+                      ACM_STREAMSIZEF_DESTINATION) != MMSYSERR_NOERROR ||
         srcCapacity == 0 || srcCapacity > 0x7FFFFFFF || !m_srcBlock.Resize(static_cast<int>(srcCapacity)))
         return FALSE;
     m_mainHeader.pbSrc = m_srcBlock.m_pBuff;
@@ -222,7 +236,8 @@ int CWavACM::Convert(const BYTE* data, int bytes, WavSink sink, void* context)
         m_outputBytes += r;
         return r;
     }
-    return m_preStream ? ConvertTwoStages(data, bytes, sink, context) : ConvertOneStage(data, bytes, sink, context);
+    return m_preStream ? ConvertTwoStages(data, bytes, sink, context)
+                       : ConvertOneStage(data, bytes, sink, context);
 }
 
 int CWavACM::ConvertOneStage(const BYTE* data, int bytes, WavSink sink, void* context)
@@ -276,7 +291,8 @@ int CWavACM::ConvertTwoStages(const BYTE* data, int bytes, WavSink sink, void* c
         const DWORD fill = m_mainHeader.cbSrcLengthUsed;
         const DWORD space = capacity - fill;
         DWORD need = 0;
-        if (acmStreamSize(m_preStream, space, &need, ACM_STREAMSIZEF_DESTINATION) != MMSYSERR_NOERROR || need == 0)
+        if (acmStreamSize(m_preStream, space, &need, ACM_STREAMSIZEF_DESTINATION) != MMSYSERR_NOERROR ||
+            need == 0)
             return -1;
         DWORD used = 0, produced = 0;
         if (static_cast<DWORD>(bytes) < need) {
@@ -356,7 +372,10 @@ int CWavACM::FormatChunkSize() const
     return 16;
 }
 
-const WAVEFORMATEX* CWavACM::OutputFormat() const { return m_dest.m_pBuff ? Dest() : &m_input; }
+const WAVEFORMATEX* CWavACM::OutputFormat() const
+{
+    return m_dest.m_pBuff ? Dest() : &m_input;
+}
 
 void CWavACM::Reset()
 {

@@ -15,8 +15,9 @@
 
 using WavSink = int (*)(const BYTE* data, int bytes, void* context);
 
-class CWavACM {
-public:
+class CWavACM
+{
+  public:
     CWavACM();
     CWavACM(const CWavACM&) = delete;
     CWavACM& operator=(const CWavACM&) = delete;
@@ -41,7 +42,7 @@ public:
     long long InputBytes() const { return m_inputBytes; }
     int OutputBytes() const { return m_outputBytes; }
 
-private:
+  private:
     WAVEFORMATEX* Dest() const { return reinterpret_cast<WAVEFORMATEX*>(m_dest.m_pBuff); }
     WAVEFORMATEX* Mid() const { return reinterpret_cast<WAVEFORMATEX*>(m_mid.m_pBuff); }
     void CopyToDestination(const WAVEFORMATEX* format, int blockBytes);
@@ -52,8 +53,8 @@ private:
     int ConvertTwoStages(const BYTE* data, int bytes, WavSink sink, void* context);
 
     WAVEFORMATEX m_input{};
-    CMemBuffBase<BYTE> m_dest;  // destination format; empty = no conversion
-    CMemBuffBase<BYTE> m_mid;   // intermediate PCM format; empty = one stage
+    CMemBuffBase<BYTE> m_dest; // destination format; empty = no conversion
+    CMemBuffBase<BYTE> m_mid;  // intermediate PCM format; empty = one stage
     HACMSTREAM m_mainStream = nullptr;
     HACMSTREAM m_preStream = nullptr;
     ACMSTREAMHEADER m_mainHeader{};

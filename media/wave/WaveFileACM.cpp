@@ -1,10 +1,19 @@
 #include "WaveFileACM.h"
 
-CWaveFileACM::~CWaveFileACM() { Close(); }
+CWaveFileACM::~CWaveFileACM()
+{
+    Close();
+}
 
-BOOL CWaveFileACM::OpenRead(const wchar_t*) { return FALSE; }
+BOOL CWaveFileACM::OpenRead(const wchar_t*)
+{
+    return FALSE;
+}
 
-int CWaveFileACM::Read(BYTE*, int) { return 0; }
+int CWaveFileACM::Read(BYTE*, int)
+{
+    return 0;
+}
 
 int CWaveFileACM::Sink(const BYTE* data, int bytes, void* context)
 {

@@ -8,8 +8,9 @@
 #include "MMio.h"
 #include "WavACM.h"
 
-class CWaveFileACM {
-public:
+class CWaveFileACM
+{
+  public:
     CWaveFileACM() = default;
     CWaveFileACM(const CWaveFileACM&) = delete;
     CWaveFileACM& operator=(const CWaveFileACM&) = delete;
@@ -21,13 +22,16 @@ public:
     virtual int Write(const BYTE* data, int bytes);
     virtual void Close();
 
-    void SetInputFormat(int rate, int bitsPerSample, int channels) { m_acm.SetInputFormat(rate, bitsPerSample, channels); }
+    void SetInputFormat(int rate, int bitsPerSample, int channels)
+    {
+        m_acm.SetInputFormat(rate, bitsPerSample, channels);
+    }
     BOOL ChooseFormat(void* ownerWindow) { return m_acm.ChooseFormat(ownerWindow); }
     // For callers that restore a stored choice instead of asking.
     void SetDestinationFormat(const WAVEFORMATEX* format) { m_acm.SetDestinationFormat(format); }
     bool IsOpen() const { return m_mmio.IsOpen(); }
 
-private:
+  private:
     static int Sink(const BYTE* data, int bytes, void* context);
 
     int m_mode = 0; // 1 = writing, 0 = reading

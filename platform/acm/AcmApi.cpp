@@ -13,7 +13,8 @@ extern "C" {
 #include <new>
 #include <string>
 
-namespace {
+namespace
+{
 
 void CopyText(wchar_t* out, std::size_t capacity, const std::string& text)
 {
@@ -57,7 +58,8 @@ MMRESULT acmMetrics(void*, unsigned metric, void* out)
 
 MMRESULT acmFormatChoose(ACMFORMATCHOOSE* choose)
 {
-    if (!choose || choose->cbStruct < sizeof(ACMFORMATCHOOSE) || !choose->pwfx || choose->cbwfx < sizeof(WAVEFORMATEX))
+    if (!choose || choose->cbStruct < sizeof(ACMFORMATCHOOSE) || !choose->pwfx ||
+        choose->cbwfx < sizeof(WAVEFORMATEX))
         return MMSYSERR_INVALPARAM;
     const std::vector<AcmFormatChoice>& formats = AcmInstalledFormats();
     int initial = -1;
@@ -84,7 +86,8 @@ MMRESULT acmFormatSuggest(void*, const WAVEFORMATEX* src, WAVEFORMATEX* dst, DWO
         return ACMERR_NOTPOSSIBLE;
     const WORD tag = (flags & ACM_FORMATSUGGESTF_WFORMATTAG) ? dst->wFormatTag : WAVE_FORMAT_PCM;
     const WORD channels = (flags & ACM_FORMATSUGGESTF_NCHANNELS) ? dst->nChannels : src->nChannels;
-    const DWORD rate = (flags & ACM_FORMATSUGGESTF_NSAMPLESPERSEC) ? dst->nSamplesPerSec : src->nSamplesPerSec;
+    const DWORD rate =
+        (flags & ACM_FORMATSUGGESTF_NSAMPLESPERSEC) ? dst->nSamplesPerSec : src->nSamplesPerSec;
     if (tag == WAVE_FORMAT_PCM) {
         WORD bits = src->wFormatTag == WAVE_FORMAT_PCM ? src->wBitsPerSample : 16;
         if (flags & ACM_FORMATSUGGESTF_WBITSPERSAMPLE)

@@ -1,10 +1,12 @@
 #include "AcmChooser.h"
 
-namespace {
+namespace
+{
 
 // Without a program's chooser there is nobody to ask: the choice is cancelled.
-class NoChooser : public IAcmFormatChooserUi {
-public:
+class NoChooser : public IAcmFormatChooserUi
+{
+  public:
     int Choose(void*, const std::wstring&, const std::vector<AcmFormatChoice>&, int) override { return -1; }
 };
 
@@ -12,7 +14,10 @@ IAcmFormatChooserUi* g_chooser = nullptr;
 
 } // namespace
 
-void AcmSetFormatChooserUi(IAcmFormatChooserUi* ui) { g_chooser = ui; }
+void AcmSetFormatChooserUi(IAcmFormatChooserUi* ui)
+{
+    g_chooser = ui;
+}
 
 IAcmFormatChooserUi* AcmFormatChooserUi()
 {

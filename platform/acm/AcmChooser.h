@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-class IAcmFormatChooserUi {
-public:
+class IAcmFormatChooserUi
+{
+  public:
     virtual ~IAcmFormatChooserUi() = default;
     // owner: the parent window (a QWidget*) or null; initial: index of the start format, or -1.
     // Returns the index of the chosen format, or -1 when the user cancelled.

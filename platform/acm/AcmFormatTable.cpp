@@ -6,7 +6,8 @@ extern "C" {
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 struct TagEntry {
     WORD tag;
@@ -69,11 +70,18 @@ std::vector<BYTE> Record(const WAVEFORMATEX& head, const Extra& extra)
     return out;
 }
 
-std::string ChannelText(WORD channels) { return channels == 1 ? "Mono" : "Stereo"; }
+std::string ChannelText(WORD channels)
+{
+    return channels == 1 ? "Mono" : "Stereo";
+}
 
-std::string RateText(DWORD rate) { return std::to_string(rate) + " Hz"; }
+std::string RateText(DWORD rate)
+{
+    return std::to_string(rate) + " Hz";
+}
 
-void Add(std::vector<AcmFormatChoice>& out, const TagEntry& e, const std::vector<BYTE>& rec, const std::string& details)
+void Add(std::vector<AcmFormatChoice>& out, const TagEntry& e, const std::vector<BYTE>& rec,
+         const std::string& details)
 {
     out.push_back({rec, e.name, details});
 }
@@ -93,7 +101,8 @@ const DWORD kPcmRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
 const DWORD kLawRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000};
 const DWORD kAdpcmRates[] = {8000, 11025, 22050, 44100, 48000};
 const DWORD kMpegRates[] = {32000, 44100, 48000};
-const short kMsAdpcmCoef[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+const short kMsAdpcmCoef[7][2] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
+                                  {240, 0}, {460, -208}, {392, -232}};
 
 void AddPcm(std::vector<AcmFormatChoice>& out, const TagEntry& e)
 {
@@ -137,7 +146,8 @@ void AddAdpcm(std::vector<AcmFormatChoice>& out, const TagEntry& e)
             wfx.wBitsPerSample = 4;
             const unsigned header = ms ? 7u * ch : 4u * ch;
             const unsigned spb = (wfx.nBlockAlign - header) * 8 / (4 * ch) + (ms ? 2 : 1);
-            wfx.nAvgBytesPerSec = static_cast<DWORD>(static_cast<unsigned long long>(rate) * wfx.nBlockAlign / spb);
+            wfx.nAvgBytesPerSec =
+                static_cast<DWORD>(static_cast<unsigned long long>(rate) * wfx.nBlockAlign / spb);
             Extra x;
             x.W16(spb);
             if (ms) {
@@ -192,23 +202,24 @@ void AddFramed(std::vector<AcmFormatChoice>& out, const TagEntry& e)
                 wfx.nBlockAlign = even && !l3 ? frameBytes : 1;
                 wfx.wBitsPerSample = 0;
                 Extra x;
-                if (l2) { // MPEG1WAVEFORMAT
-                    x.W16(2);                     // layer 2
-                    x.W32(kbps * 1000);           // bit rate
-                    x.W16(ch == 1 ? 8 : 1);       // single channel / stereo
-                    x.W16(0);                     // mode extension
-                    x.W16(1);                     // no emphasis
-                    x.W16(0x10);                  // MPEG-1
+                if (l2) {                   // MPEG1WAVEFORMAT
+                    x.W16(2);               // layer 2
+                    x.W32(kbps * 1000);     // bit rate
+                    x.W16(ch == 1 ? 8 : 1); // single channel / stereo
+                    x.W16(0);               // mode extension
+                    x.W16(1);               // no emphasis
+                    x.W16(0x10);            // MPEG-1
                     x.W32(0);
                     x.W32(0);
-                } else if (l3) { // MPEGLAYER3WAVEFORMAT
-                    x.W16(1);                     // MPEGLAYER3_ID_MPEG
-                    x.W32(even ? 2 : 0);          // padding off when frames never need it
-                    x.W16(frameBytes);            // block size
-                    x.W16(1);                     // frames per block
-                    x.W16(1393);                  // codec delay
+                } else if (l3) {         // MPEGLAYER3WAVEFORMAT
+                    x.W16(1);            // MPEGLAYER3_ID_MPEG
+                    x.W32(even ? 2 : 0); // padding off when frames never need it
+                    x.W16(frameBytes);   // block size
+                    x.W16(1);            // frames per block
+                    x.W16(1393);         // codec delay
                 }
-                Add(out, e, Record(wfx, x), std::to_string(kbps) + " kBit/s, " + RateText(rate) + ", " + ChannelText(ch));
+                Add(out, e, Record(wfx, x),
+                    std::to_string(kbps) + " kBit/s, " + RateText(rate) + ", " + ChannelText(ch));
             }
 }
 
@@ -219,14 +230,26 @@ std::vector<AcmFormatChoice> BuildTable()
         if (!AcmTagInstalled(e.tag))
             continue;
         switch (e.tag) {
-        case WAVE_FORMAT_PCM: AddPcm(out, e); break;
-        case WAVE_FORMAT_IEEE_FLOAT: AddFloat(out, e); break;
+        case WAVE_FORMAT_PCM:
+            AddPcm(out, e);
+            break;
+        case WAVE_FORMAT_IEEE_FLOAT:
+            AddFloat(out, e);
+            break;
         case WAVE_FORMAT_ALAW:
-        case WAVE_FORMAT_MULAW: AddLaw(out, e); break;
+        case WAVE_FORMAT_MULAW:
+            AddLaw(out, e);
+            break;
         case WAVE_FORMAT_ADPCM:
-        case WAVE_FORMAT_IMA_ADPCM: AddAdpcm(out, e); break;
-        case WAVE_FORMAT_GSM610: AddGsm(out, e); break;
-        default: AddFramed(out, e); break;
+        case WAVE_FORMAT_IMA_ADPCM:
+            AddAdpcm(out, e);
+            break;
+        case WAVE_FORMAT_GSM610:
+            AddGsm(out, e);
+            break;
+        default:
+            AddFramed(out, e);
+            break;
         }
     }
     return out;

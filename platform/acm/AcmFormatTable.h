@@ -21,7 +21,10 @@ struct AcmFormatChoice {
 const std::vector<AcmFormatChoice>& AcmInstalledFormats();
 
 // Bytes of the record: 18 + cbSize, or 16 for a PCM record whose cbSize is unset (0).
-inline DWORD AcmFormatBytes(const WAVEFORMATEX* wfx) { return 18u + wfx->cbSize; }
+inline DWORD AcmFormatBytes(const WAVEFORMATEX* wfx)
+{
+    return 18u + wfx->cbSize;
+}
 
 // Name of the libavcodec encoder that produces the tag, or null (PCM and float need none, an
 // unknown or uninstalled tag has none).

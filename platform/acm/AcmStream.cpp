@@ -13,7 +13,8 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Largest number of sample frames passed to a codec without a fixed frame size in one go.
 constexpr int kVariableChunk = 4096;
@@ -30,9 +31,15 @@ bool IsPlain(const WAVEFORMATEX& wfx)
     return wfx.wFormatTag == WAVE_FORMAT_PCM || wfx.wFormatTag == WAVE_FORMAT_IEEE_FLOAT;
 }
 
-unsigned long long CeilDiv(unsigned long long a, unsigned long long b) { return (a + b - 1) / b; }
+unsigned long long CeilDiv(unsigned long long a, unsigned long long b)
+{
+    return (a + b - 1) / b;
+}
 
-DWORD Clamp32(unsigned long long v) { return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(v); }
+DWORD Clamp32(unsigned long long v)
+{
+    return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(v);
+}
 
 } // namespace
 
@@ -66,9 +73,9 @@ MMRESULT AcmStream::Open(const WAVEFORMATEX* src, const WAVEFORMATEX* dst)
         if (swr_alloc_set_opts2(&m_swr, &m_enc->ch_layout, m_enc->sample_fmt, m_enc->sample_rate, &inLayout,
                                 PlainFormat(*src), static_cast<int>(src->nSamplesPerSec), 0, nullptr) < 0)
             return MMSYSERR_NOMEM;
-    } else if (swr_alloc_set_opts2(&m_swr, &outLayout, PlainFormat(*dst), static_cast<int>(dst->nSamplesPerSec),
-                                   &inLayout, PlainFormat(*src), static_cast<int>(src->nSamplesPerSec), 0,
-                                   nullptr) < 0) {
+    } else if (swr_alloc_set_opts2(&m_swr, &outLayout, PlainFormat(*dst),
+                                   static_cast<int>(dst->nSamplesPerSec), &inLayout, PlainFormat(*src),
+                                   static_cast<int>(src->nSamplesPerSec), 0, nullptr) < 0) {
         return MMSYSERR_NOMEM;
     }
     if (swr_init(m_swr) < 0)
@@ -106,7 +113,8 @@ MMRESULT AcmStream::OpenEncoder()
         return ACMERR_NOTPOSSIBLE;
     m_frameSize = m_enc->frame_size > 0 ? m_enc->frame_size : 1;
     m_delay = m_enc->initial_padding > 0 ? static_cast<unsigned>(m_enc->initial_padding) : 0;
-    m_shortLastFrame = (codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) != 0;
+    m_shortLastFrame =
+        (codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) != 0;
     return MMSYSERR_NOERROR;
 }
 
@@ -126,7 +134,8 @@ MMRESULT AcmStream::EncodeFrames(const BYTE* data, int frames, bool pad)
     m_frame->nb_samples = codecFrames;
     m_frame->format = m_enc->sample_fmt;
     m_frame->sample_rate = m_enc->sample_rate;
-    if (av_channel_layout_copy(&m_frame->ch_layout, &m_enc->ch_layout) < 0 || av_frame_get_buffer(m_frame, 0) < 0)
+    if (av_channel_layout_copy(&m_frame->ch_layout, &m_enc->ch_layout) < 0 ||
+        av_frame_get_buffer(m_frame, 0) < 0)
         return MMSYSERR_NOMEM;
     const uint8_t* in[1] = {data};
     const int got = swr_convert(m_swr, m_frame->data, codecFrames, in, frames);
@@ -234,8 +243,9 @@ DWORD AcmStream::SourceForDestination(DWORD destBytes) const
     }
     const unsigned long long spf = static_cast<unsigned long long>(m_frameSize);
     const unsigned long long codecFrames =
-        m_dst.nBlockAlign > 1 ? destBytes / m_dst.nBlockAlign
-                              : destBytes * rate / (static_cast<unsigned long long>(m_dst.nAvgBytesPerSec) * spf);
+        m_dst.nBlockAlign > 1
+            ? destBytes / m_dst.nBlockAlign
+            : destBytes * rate / (static_cast<unsigned long long>(m_dst.nAvgBytesPerSec) * spf);
     // The first output frames carry the encoder's start delay, which stands for no input.
     const unsigned long long samples = codecFrames * spf;
     return Clamp32((samples > m_delay ? samples - m_delay : 0) * srcAlign);

@@ -30,7 +30,7 @@ struct AcmStream {
     DWORD SourceForDestination(DWORD destBytes) const;
     DWORD DestinationForSource(DWORD srcBytes) const;
 
-private:
+  private:
     MMRESULT OpenEncoder();
     MMRESULT EncodeFrames(const BYTE* data, int frames, bool pad);
     MMRESULT Drain();
@@ -40,9 +40,9 @@ private:
     WAVEFORMATEX m_dst{};
     bool m_encode = false;
     bool m_ended = false;
-    int m_frameSize = 1;         // sample frames per codec frame (1: any count)
+    int m_frameSize = 1; // sample frames per codec frame (1: any count)
     bool m_shortLastFrame = false;
-    unsigned m_delay = 0;        // encoder start delay in sample frames
+    unsigned m_delay = 0; // encoder start delay in sample frames
     long long m_pts = 0;
     SwrContext* m_swr = nullptr;
     AVCodecContext* m_enc = nullptr;

@@ -9,8 +9,14 @@ enum class FrameLayout { Unsupported, Rgb24, Yuy2 };
 
 FrameLayout GetFrameLayout(const BITMAPINFOHEADER& bih);
 
-constexpr int Rgb24Stride(int width) { return (width * 3 + 3) & ~3; }
-constexpr int Yuy2Stride(int width) { return width * 2; }
+constexpr int Rgb24Stride(int width)
+{
+    return (width * 3 + 3) & ~3;
+}
+constexpr int Yuy2Stride(int width)
+{
+    return width * 2;
+}
 
 // Byte stride of one row of the frame the header describes; 0 for an unsupported header.
 int FrameStride(const BITMAPINFOHEADER& bih);

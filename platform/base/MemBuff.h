@@ -11,9 +11,9 @@
 #include <cstring>
 #include <new>
 
-template <typename T>
-class CMemBuffBase {
-public:
+template <typename T> class CMemBuffBase
+{
+  public:
     explicit CMemBuffBase(int n = 0)
     {
         if (n > 0)
@@ -81,14 +81,14 @@ public:
 
     T* m_pBuff = nullptr;
 
-private:
+  private:
     int m_count = 0;
 };
 
 // Owns one heap object, deleted through its virtual destructor.
-template <typename T>
-class CMemBuffClassBase {
-public:
+template <typename T> class CMemBuffClassBase
+{
+  public:
     CMemBuffClassBase() = default;
     CMemBuffClassBase(const CMemBuffClassBase&) = delete;
     CMemBuffClassBase& operator=(const CMemBuffClassBase&) = delete;
@@ -111,8 +111,8 @@ public:
 };
 
 // Creates its object at once; a failed allocation throws to the creator of the holder.
-template <typename T>
-class CMemBuffClassBaseConst : public CMemBuffClassBase<T> {
-public:
+template <typename T> class CMemBuffClassBaseConst : public CMemBuffClassBase<T>
+{
+  public:
     CMemBuffClassBaseConst() { this->m_pClass = new T; }
 };

@@ -1,6 +1,7 @@
 #include "TextConv.h"
 
-namespace {
+namespace
+{
 
 // Appends the UTF-8 form of one code point; false for surrogates and values beyond Unicode.
 bool EncodeUtf8(char32_t cp, std::string& out)
@@ -68,8 +69,7 @@ bool Utf8Decode(const char* text, std::wstring& out)
     return true;
 }
 
-template <typename C, typename S>
-BOOL StoreTerminated(const S& converted, CMemBuffBase<C>& out)
+template <typename C, typename S> BOOL StoreTerminated(const S& converted, CMemBuffBase<C>& out)
 {
     const int n = static_cast<int>(converted.size()) + 1;
     if (!out.Resize(n) || !out.Fill(0)) {

@@ -22,7 +22,8 @@ using FOURCC = std::uint32_t;
 constexpr FOURCC MakeFourCC(char a, char b, char c, char d)
 {
     return static_cast<FOURCC>(static_cast<BYTE>(a)) | (static_cast<FOURCC>(static_cast<BYTE>(b)) << 8) |
-           (static_cast<FOURCC>(static_cast<BYTE>(c)) << 16) | (static_cast<FOURCC>(static_cast<BYTE>(d)) << 24);
+           (static_cast<FOURCC>(static_cast<BYTE>(c)) << 16) |
+           (static_cast<FOURCC>(static_cast<BYTE>(d)) << 24);
 }
 
 constexpr DWORD BI_RGB = 0;

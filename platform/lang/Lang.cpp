@@ -6,7 +6,8 @@
 #include <cstring>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 const CStringTable& SharedTable()
 {

@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-class CStringTable {
-public:
+class CStringTable
+{
+  public:
     // Adds the entries of one file's text. Malformed lines are recorded in Problems(); an id that
     // is already present keeps its first text and is recorded as a duplicate.
     void AddFile(const QString& name, const QString& text);
@@ -24,7 +25,7 @@ public:
     // Resolves \n, \t and \\ in a stored text.
     static QString Unescape(const QString& text);
 
-private:
+  private:
     QHash<int, QString> m_texts;
     QStringList m_problems;
 };

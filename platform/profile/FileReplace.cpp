@@ -9,7 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* kTempMark = ".tmp~";
 
@@ -37,7 +38,8 @@ std::string FileName(const std::string& path)
 // Follows symbolic links so the target, not the link, is replaced.
 std::string ResolveLink(const std::string& path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
     char* real = ::realpath(path.c_str(), nullptr);
@@ -75,7 +77,8 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out)
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return ReadResult::Failed;
@@ -102,7 +105,8 @@ bool ReplaceFile(const std::string& path, const std::string& contents, mode_t ne
 {
     static std::atomic<unsigned> counter{0};
     const std::string target = ResolveLink(path);
-    struct stat old {};
+    struct stat old {
+    };
     const bool exists = ::stat(target.c_str(), &old) == 0;
 
     std::string temp;

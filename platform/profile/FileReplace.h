@@ -19,14 +19,15 @@ bool ReplaceFile(const std::string& path, const std::string& contents, mode_t ne
 // folder take it around their read-change-replace. Where the folder cannot be locked the object holds
 // nothing and the write goes on unlocked. Also removes temporary files that a writer of `file` left
 // when it died.
-class CFolderLock {
-public:
+class CFolderLock
+{
+  public:
     explicit CFolderLock(const std::string& file);
     ~CFolderLock();
     CFolderLock(const CFolderLock&) = delete;
     CFolderLock& operator=(const CFolderLock&) = delete;
 
-private:
+  private:
     int m_fd = -1;
 };
 

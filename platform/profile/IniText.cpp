@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-namespace {
+namespace
+{
 
 // The section name of a header line ("[name]"), or nothing when the line is not a header.
 std::optional<std::string_view> HeaderName(std::string_view line)
@@ -47,7 +48,8 @@ bool HasLineBreak(const std::string& text)
 
 } // namespace
 
-namespace {
+namespace
+{
 constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 }
 

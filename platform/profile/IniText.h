@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-class CIniText {
-public:
+class CIniText
+{
+  public:
     explicit CIniText(const std::string& text);
 
     // The value of the first matching key in the first matching section, blanks and quotes removed.
@@ -19,7 +20,7 @@ public:
     // The file's text, its byte order mark kept; after a Set, every line ends in "\n".
     std::string Text() const;
 
-private:
+  private:
     // Index of the header line of the first matching section.
     std::optional<std::size_t> FindSection(const std::string& section) const;
     // Index of the first line after the section's header that belongs to another section (or the end).

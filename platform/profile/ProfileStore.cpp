@@ -8,7 +8,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* kRoot = "HKEY_CURRENT_USER";
 

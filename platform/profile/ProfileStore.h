@@ -27,8 +27,9 @@ struct CProfileValue {
     std::variant<DWORD, std::string, std::vector<BYTE>> value;
 };
 
-class CProfileStore {
-public:
+class CProfileStore
+{
+  public:
     explicit CProfileStore(const std::string& keyPath);
 
     // False when the key path names no store (see above).
@@ -47,7 +48,7 @@ public:
     // Writes all values in one replacement of the file.
     BOOL Write(const std::vector<CProfileValue>& values);
 
-private:
+  private:
     std::string m_file;
     std::string m_keyPath;
 };

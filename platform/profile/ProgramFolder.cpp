@@ -8,7 +8,8 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 bool IsWritableFolder(const std::string& folder)
 {

@@ -2,7 +2,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* kSection = "SAVE";
 constexpr const char* kKey = "RegPos";

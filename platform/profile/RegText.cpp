@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-namespace {
+namespace
+{
 
 constexpr const char* kSignature = "Windows Registry Editor Version 5.00";
 

@@ -34,8 +34,9 @@ struct CRegEntry {
     CRegData data;
 };
 
-class CRegText {
-public:
+class CRegText
+{
+  public:
     explicit CRegText(const std::string& text);
 
     const CRegData* Find(const std::string& header, const std::string& name) const;
@@ -44,7 +45,7 @@ public:
     void Set(const std::string& header, const std::string& name, CRegData data);
     std::string Text() const;
 
-private:
+  private:
     struct Section {
         std::string header;
         std::vector<CRegEntry> entries;

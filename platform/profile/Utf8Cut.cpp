@@ -1,6 +1,7 @@
 #include "Utf8Cut.h"
 
-namespace {
+namespace
+{
 
 char LowerAscii(char c)
 {

@@ -7,8 +7,9 @@
 #include <QFile>
 #include <QString>
 
-class CQuilletLog {
-public:
+class CQuilletLog
+{
+  public:
     static QString DefaultPath();
     // How one received line is written, time stamp included (no final line break).
     static QString Format(const QDateTime& when, const QString& text);
@@ -19,7 +20,7 @@ public:
     // Appends and flushes; false when the file cannot be written.
     bool Append(const QString& formatted);
 
-private:
+  private:
     QString m_path;
     QFile m_file;
 };

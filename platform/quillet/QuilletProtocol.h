@@ -15,7 +15,8 @@
 
 #include <unistd.h>
 
-namespace quillet {
+namespace quillet
+{
 
 inline constexpr quint32 kMaxFrame = 1u << 20;
 inline constexpr char kAck = 'A';

@@ -10,20 +10,21 @@
 #include <QObject>
 #include <memory>
 
-class CQuilletServer : public QObject {
+class CQuilletServer : public QObject
+{
     Q_OBJECT
-public:
+  public:
     explicit CQuilletServer(CQuilletLog& log, QObject* parent = nullptr);
     ~CQuilletServer() override;
 
     // Takes the instance lock and listens; false when another instance runs or listening fails.
     bool Start(const QString& name);
 
-signals:
+  signals:
     // A line arrived and is in the log; formatted is what the log holds for it.
     void lineReceived(const QString& formatted);
 
-private:
+  private:
     void OnConnection();
 
     CQuilletLog& m_log;

@@ -6,14 +6,15 @@
 
 class QPlainTextEdit;
 
-class CQuilletWindow : public QMainWindow {
+class CQuilletWindow : public QMainWindow
+{
     Q_OBJECT
-public:
+  public:
     explicit CQuilletWindow(const QString& logPath, QWidget* parent = nullptr);
 
-public slots:
+  public slots:
     void AddLine(const QString& formatted);
 
-private:
+  private:
     QPlainTextEdit* m_text;
 };

@@ -14,7 +14,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace
+{
 
 bool HasDisplay(int argc, char** argv)
 {

@@ -51,13 +51,15 @@ constexpr DWORD VIDCF_TEMPORAL = 0x0004;
 constexpr DWORD VIDCF_COMPRESSFRAMES = 0x0008;
 
 // Messages of ICSendMessage and their parameters.
-constexpr UINT ICM_GETSTATE = 0x5000;        // p1: buffer or 0 (size query), p2: bytes; returns size, or ICERR_OK after a copy
-constexpr UINT ICM_SETSTATE = 0x5001;        // p1: block, p2: bytes; returns bytes used, or an error for a foreign block
-constexpr UINT ICM_GETINFO = 0x5002;         // p1: ICINFO*, p2: bytes; returns bytes filled
-constexpr UINT ICM_CONFIGURE = 0x500A;       // p1: -1 query, else owner window; returns ICERR_OK / ICERR_CANCEL
-constexpr UINT ICM_ABOUT = 0x500B;           // p1: -1 query, else owner window
-constexpr UINT ICM_COMPRESS_GET_FORMAT = 0x4004; // p1: input header, p2: output buffer or 0 (size query)
-constexpr UINT ICM_COMPRESS_QUERY = 0x4006;  // p1: input header, p2: output header or 0
+constexpr UINT ICM_GETSTATE =
+    0x5000; // p1: buffer or 0 (size query), p2: bytes; returns size, or ICERR_OK after a copy
+constexpr UINT ICM_SETSTATE =
+    0x5001; // p1: block, p2: bytes; returns bytes used, or an error for a foreign block
+constexpr UINT ICM_GETINFO = 0x5002;   // p1: ICINFO*, p2: bytes; returns bytes filled
+constexpr UINT ICM_CONFIGURE = 0x500A; // p1: -1 query, else owner window; returns ICERR_OK / ICERR_CANCEL
+constexpr UINT ICM_ABOUT = 0x500B;     // p1: -1 query, else owner window
+constexpr UINT ICM_COMPRESS_GET_FORMAT = 0x4004;  // p1: input header, p2: output buffer or 0 (size query)
+constexpr UINT ICM_COMPRESS_QUERY = 0x4006;       // p1: input header, p2: output header or 0
 constexpr UINT ICM_COMPRESS_FRAMES_INFO = 0x4046; // p1: ICCOMPRESSFRAMES*, p2: bytes
 
 constexpr std::intptr_t ICQUERY = -1;
@@ -82,9 +84,9 @@ struct ICCOMPRESSFRAMES {
     std::intptr_t lInput;
     LONG lStartFrame;
     LONG lFrameCount;
-    LONG lQuality;   // 0-10000
-    LONG lDataRate;  // bytes per second
-    LONG lKeyRate;   // a key frame every this many frames
+    LONG lQuality;  // 0-10000
+    LONG lDataRate; // bytes per second
+    LONG lKeyRate;  // a key frame every this many frames
     DWORD dwRate;
     DWORD dwScale;
     DWORD dwOverheadPerFrame;
@@ -193,12 +195,12 @@ struct AVICOMPRESSOPTIONS {
     DWORD fccType;
     DWORD fccHandler;
     DWORD dwKeyFrameEvery;
-    DWORD dwQuality;        // 0-10000
+    DWORD dwQuality; // 0-10000
     DWORD dwBytesPerSecond;
     DWORD dwFlags;
     void* lpFormat;
     DWORD cbFormat;
-    void* lpParms;          // compressor state block
+    void* lpParms; // compressor state block
     DWORD cbParms;
     DWORD dwInterleaveEvery;
 };

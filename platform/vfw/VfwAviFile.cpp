@@ -13,7 +13,8 @@ extern "C" {
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr FOURCC kDib = MakeFourCC('D', 'I', 'B', ' ');
 
@@ -29,7 +30,10 @@ AVCodecID AudioCodec(WORD tag)
     return av_codec_get_id(tables, tag);
 }
 
-bool Uncompressed(FOURCC handler) { return handler == 0 || handler == kDib; }
+bool Uncompressed(FOURCC handler)
+{
+    return handler == 0 || handler == kDib;
+}
 
 // Frame rates given in units of 1/scale that are the NTSC rates (N x 1000/1001) cut to that unit
 // are kept exact: 29.97 fps as rate 299700, scale 10000 is written as 30000/1001.
@@ -47,7 +51,10 @@ AVRational VideoTimeBase(DWORD rate, DWORD scale)
     return tb;
 }
 
-AVStream* LavStream(AviStream* s) { return s->file->ctx->streams[s->index]; }
+AVStream* LavStream(AviStream* s)
+{
+    return s->file->ctx->streams[s->index];
+}
 
 void SetExtradata(AVCodecParameters* par, const BYTE* bytes, std::size_t n)
 {
@@ -97,7 +104,8 @@ HRESULT SetAudioFormat(AviStream* s, const BYTE* format, LONG bytes)
     if (bytes < 16)
         return AVIERR_BADFORMAT;
     WAVEFORMATEX wfx{};
-    std::memcpy(&wfx, format, static_cast<std::size_t>(bytes) < sizeof wfx ? static_cast<std::size_t>(bytes) : sizeof wfx);
+    std::memcpy(&wfx, format,
+                static_cast<std::size_t>(bytes) < sizeof wfx ? static_cast<std::size_t>(bytes) : sizeof wfx);
     if (bytes < 18)
         wfx.cbSize = 0;
     if (wfx.nChannels == 0 || wfx.nSamplesPerSec == 0 || wfx.nBlockAlign == 0 ||
@@ -220,9 +228,10 @@ HRESULT WriteRaw(AviStream* s, LONG start, LONG samples, const void* data, LONG 
         return WriteFrames(s, static_cast<const uint8_t*>(data), bytes);
     AVStream* st = LavStream(s);
     // The position in the stream's own units (scale / rate seconds each).
-    const AVRational unit = s->info.fccType == streamtypeVIDEO
-                                ? VideoTimeBase(s->info.dwRate, s->info.dwScale)
-                                : AVRational{static_cast<int>(s->info.dwScale), static_cast<int>(s->info.dwRate)};
+    const AVRational unit =
+        s->info.fccType == streamtypeVIDEO
+            ? VideoTimeBase(s->info.dwRate, s->info.dwScale)
+            : AVRational{static_cast<int>(s->info.dwScale), static_cast<int>(s->info.dwRate)};
     return WritePacket(s, static_cast<const uint8_t*>(data), bytes, av_rescale_q(start, unit, st->time_base),
                        av_rescale_q(samples, unit, st->time_base), (flags & AVIIF_KEYFRAME) != 0);
 }
@@ -252,7 +261,10 @@ void ReleaseFileRef(AviFile* f)
 } // namespace
 
 // The libraries report through results only; FFmpeg's own log would print.
-void AVIFileInit() { av_log_set_level(AV_LOG_QUIET); }
+void AVIFileInit()
+{
+    av_log_set_level(AV_LOG_QUIET);
+}
 
 void AVIFileExit() {}
 
@@ -310,7 +322,8 @@ HRESULT AVIFileCreateStreamW(PAVIFILE file, PAVISTREAM* stream, const AVISTREAMI
     return AVIERR_OK;
 }
 
-HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, const AVICOMPRESSOPTIONS* options, void*)
+HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, const AVICOMPRESSOPTIONS* options,
+                                void*)
 {
     if (!compressed)
         return AVIERR_BADPARAM;
@@ -359,7 +372,8 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG, const void* format, LONG byt
                 return AVIERR_BADFORMAT;
             return AVIStreamSetFormat(stream->target, 0, &in, sizeof in);
         }
-        if (ICSendMessage(stream->hic, ICM_COMPRESS_QUERY, reinterpret_cast<std::intptr_t>(&in), 0) != ICERR_OK)
+        if (ICSendMessage(stream->hic, ICM_COMPRESS_QUERY, reinterpret_cast<std::intptr_t>(&in), 0) !=
+            ICERR_OK)
             return AVIERR_BADFORMAT;
         BITMAPINFOHEADER out;
         if (ICSendMessage(stream->hic, ICM_COMPRESS_GET_FORMAT, reinterpret_cast<std::intptr_t>(&in),
@@ -372,7 +386,7 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG, const void* format, LONG byt
     if (!stream->file || stream->file->headerWritten)
         return AVIERR_UNSUPPORTED;
     const HRESULT r = stream->info.fccType == streamtypeVIDEO ? SetVideoFormat(stream, fmt, bytes)
-                                                             : SetAudioFormat(stream, fmt, bytes);
+                                                              : SetAudioFormat(stream, fmt, bytes);
     if (r == AVIERR_OK)
         stream->format.assign(fmt, fmt + bytes);
     return r;
@@ -413,7 +427,8 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, const void* 
             ICCOMPRESSFRAMES frames{};
             frames.dwRate = stream->info.dwRate;
             frames.dwScale = stream->info.dwScale;
-            ICSendMessage(stream->hic, ICM_COMPRESS_FRAMES_INFO, reinterpret_cast<std::intptr_t>(&frames), sizeof frames);
+            ICSendMessage(stream->hic, ICM_COMPRESS_FRAMES_INFO, reinterpret_cast<std::intptr_t>(&frames),
+                          sizeof frames);
             if (!ICSeqCompressFrameStart(&cv, &stream->input))
                 return AVIERR_NOCOMPRESSOR;
             stream->started = true;
@@ -425,12 +440,13 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, const void* 
         const void* out = ICSeqCompressFrame(&cv, 0, data, &key, &size);
         if (!out)
             return AVIERR_ERROR;
-        r = AVIStreamWrite(stream->target, start, samples, out, size, key ? AVIIF_KEYFRAME : 0, samplesWritten,
-                           bytesWritten);
+        r = AVIStreamWrite(stream->target, start, samples, out, size, key ? AVIIF_KEYFRAME : 0,
+                           samplesWritten, bytesWritten);
         return r;
     }
     if (stream->target)
-        return AVIStreamWrite(stream->target, start, samples, data, bytes, flags, samplesWritten, bytesWritten);
+        return AVIStreamWrite(stream->target, start, samples, data, bytes, flags, samplesWritten,
+                              bytesWritten);
     if (!stream->file)
         return AVIERR_UNSUPPORTED;
     r = WriteRaw(stream, start, samples, data, bytes, flags);

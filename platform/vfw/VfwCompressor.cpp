@@ -10,12 +10,16 @@ extern "C" {
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr long kDefaultQuality = 7500;
 constexpr int kNoKeyFrames = 1 << 20; // key rate 0: one key frame at the start
 
-bool Is(const VfwCodecEntry& c, const char* encoder) { return std::strcmp(c.encoder, encoder) == 0; }
+bool Is(const VfwCodecEntry& c, const char* encoder)
+{
+    return std::strcmp(c.encoder, encoder) == 0;
+}
 
 AVPixelFormat EncoderPixels(const VfwCompressor& c)
 {
@@ -36,10 +40,16 @@ bool NeedsEvenSize(AVPixelFormat f)
     return d && (d->log2_chroma_w > 0 || d->log2_chroma_h > 0);
 }
 
-int RowBytes(const BITMAPINFOHEADER* in) { return ((in->biWidth * in->biBitCount + 31) / 32) * 4; }
+int RowBytes(const BITMAPINFOHEADER* in)
+{
+    return ((in->biWidth * in->biBitCount + 31) / 32) * 4;
+}
 
 // 0-10000 quality to a quantiser of 2 (best) to 31.
-int QScale(long quality) { return 2 + static_cast<int>((10000 - quality) * 29 / 10000); }
+int QScale(long quality)
+{
+    return 2 + static_cast<int>((10000 - quality) * 29 / 10000);
+}
 
 } // namespace
 
@@ -49,7 +59,10 @@ VfwCompressor::VfwCompressor(const VfwCodecEntry& entry) : codec(entry)
         choices[i] = entry.fields[i].defaultChoice;
 }
 
-VfwCompressor::~VfwCompressor() { End(); }
+VfwCompressor::~VfwCompressor()
+{
+    End();
+}
 
 bool VfwCompressor::Accepts(const BITMAPINFOHEADER* in) const
 {
@@ -161,7 +174,8 @@ const BYTE* VfwCompressor::Compress(const void* bits, bool* key, long* size)
         return nullptr;
     // DIB rows run bottom-up: start at the last row and step backwards.
     const int stride = RowBytes(&m_in);
-    const uint8_t* top = static_cast<const uint8_t*>(bits) + static_cast<std::ptrdiff_t>(stride) * (m_in.biHeight - 1);
+    const uint8_t* top =
+        static_cast<const uint8_t*>(bits) + static_cast<std::ptrdiff_t>(stride) * (m_in.biHeight - 1);
     const uint8_t* src[1] = {top};
     const int srcStride[1] = {-stride};
     sws_scale(m_sws, src, srcStride, 0, m_in.biHeight, m_frame->data, m_frame->linesize);

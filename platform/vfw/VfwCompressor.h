@@ -34,7 +34,7 @@ struct VfwCompressor {
     DWORD rate = 25; // from ICM_COMPRESS_FRAMES_INFO
     DWORD scale = 1;
 
-private:
+  private:
     AVCodecContext* m_enc = nullptr;
     SwsContext* m_sws = nullptr;
     AVFrame* m_frame = nullptr;

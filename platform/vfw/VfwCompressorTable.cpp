@@ -8,7 +8,8 @@ extern "C" {
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr FOURCC kMagic = MakeFourCC('V', 'S', 'C', 'S');
 constexpr DWORD kVersion = 1;
@@ -19,22 +20,53 @@ const VfwConfigFieldSpec kRateControl{"Rate control", {"Constant quality", "Data
 const std::vector<VfwCodecEntry>& AllCodecs()
 {
     static const std::vector<VfwCodecEntry> codecs = {
-        {MakeFourCC('M', 'J', 'P', 'G'), "mjpeg", "MJPG", "Motion JPEG", VIDCF_QUALITY,
+        {MakeFourCC('M', 'J', 'P', 'G'),
+         "mjpeg",
+         "MJPG",
+         "Motion JPEG",
+         VIDCF_QUALITY,
          {{"Chroma sampling", {"4:2:0", "4:2:2", "4:4:4"}, 0}},
          "Motion JPEG: every frame is a JPEG picture.\nEncoder: libavcodec mjpeg."},
-        {MakeFourCC('F', 'M', 'P', '4'), "mpeg4", "FMP4", "MPEG-4 Part 2 (FMP4)", kLossy, {kRateControl},
+        {MakeFourCC('F', 'M', 'P', '4'),
+         "mpeg4",
+         "FMP4",
+         "MPEG-4 Part 2 (FMP4)",
+         kLossy,
+         {kRateControl},
          "MPEG-4 Part 2 video with key frames at the chosen interval.\nEncoder: libavcodec mpeg4."},
-        {MakeFourCC('X', 'V', 'I', 'D'), "libxvid", "XVID", "Xvid MPEG-4", kLossy, {kRateControl},
+        {MakeFourCC('X', 'V', 'I', 'D'),
+         "libxvid",
+         "XVID",
+         "Xvid MPEG-4",
+         kLossy,
+         {kRateControl},
          "MPEG-4 Part 2 video.\nEncoder: Xvid (libxvidcore)."},
-        {MakeFourCC('D', 'I', 'V', '3'), "msmpeg4", "DIV3", "Microsoft MPEG-4 V3 (DIV3)", kLossy, {kRateControl},
+        {MakeFourCC('D', 'I', 'V', '3'),
+         "msmpeg4",
+         "DIV3",
+         "Microsoft MPEG-4 V3 (DIV3)",
+         kLossy,
+         {kRateControl},
          "Microsoft MPEG-4 version 3 video.\nEncoder: libavcodec msmpeg4."},
-        {MakeFourCC('H', '2', '6', '4'), "libx264", "H264", "H.264 / AVC (x264)", kLossy,
+        {MakeFourCC('H', '2', '6', '4'),
+         "libx264",
+         "H264",
+         "H.264 / AVC (x264)",
+         kLossy,
          {kRateControl, {"Speed", {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium"}, 2}},
          "H.264 / AVC video without frame reordering.\nEncoder: x264 (libx264)."},
-        {MakeFourCC('F', 'F', 'V', '1'), "ffv1", "FFV1", "FFV1 lossless", VIDCF_TEMPORAL,
+        {MakeFourCC('F', 'F', 'V', '1'),
+         "ffv1",
+         "FFV1",
+         "FFV1 lossless",
+         VIDCF_TEMPORAL,
          {{"Coder", {"Golomb-Rice", "Range coder"}, 0}},
          "FFV1 lossless intra-frame video.\nEncoder: libavcodec ffv1."},
-        {MakeFourCC('H', 'F', 'Y', 'U'), "huffyuv", "HFYU", "Huffyuv lossless", 0,
+        {MakeFourCC('H', 'F', 'Y', 'U'),
+         "huffyuv",
+         "HFYU",
+         "Huffyuv lossless",
+         0,
          {{"Prediction", {"Left", "Plane", "Median"}, 0}},
          "Huffyuv lossless video.\nEncoder: libavcodec huffyuv."},
     };
@@ -49,7 +81,10 @@ void Put32(BYTE* p, DWORD v)
     p[3] = BYTE(v >> 24);
 }
 
-DWORD Get32(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
+DWORD Get32(const BYTE* p)
+{
+    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+}
 
 } // namespace
 

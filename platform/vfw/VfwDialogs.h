@@ -2,8 +2,8 @@
 //
 // The programs with windows install the Qt dialogs (CodecChoosers.h) at start-up; tests and
 // headless programs install their own object, which receives the same fields and texts. With none
-// installed, Configure answers "cancelled" and About shows nothing. VfwSetCompressorDialogUi does not take ownership: the object must outlive
-// its installation. Call from the thread that runs the dialogs.
+// installed, Configure answers "cancelled" and About shows nothing. VfwSetCompressorDialogUi does not take
+// ownership: the object must outlive its installation. Call from the thread that runs the dialogs.
 #pragma once
 
 #include <string>
@@ -15,8 +15,9 @@ struct VfwConfigField {
     int value; // index into choices
 };
 
-class IVfwCompressorDialogUi {
-public:
+class IVfwCompressorDialogUi
+{
+  public:
     virtual ~IVfwCompressorDialogUi() = default;
     // owner: the parent window (a QWidget*) or null. Returns true after OK with the fields' values
     // updated, false after cancel with them untouched.

@@ -10,7 +10,8 @@ extern "C" {
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 void CopyText(wchar_t* out, std::size_t capacity, const char* text)
 {
@@ -98,7 +99,8 @@ LRESULT ICSendMessage(HIC hic, UINT msg, std::intptr_t p1, std::intptr_t p2)
             std::memcpy(hic->choices, fresh.choices, sizeof hic->choices);
             return 0;
         }
-        return VfwReadState(hic->codec, reinterpret_cast<const BYTE*>(p1), static_cast<long>(p2), hic->choices)
+        return VfwReadState(hic->codec, reinterpret_cast<const BYTE*>(p1), static_cast<long>(p2),
+                            hic->choices)
                    ? kStateBytes
                    : ICERR_BADPARAM;
     case ICM_GETINFO: {
@@ -113,8 +115,8 @@ LRESULT ICSendMessage(HIC hic, UINT msg, std::intptr_t p1, std::intptr_t p2)
         return hic->codec.fields.empty() ? ICERR_UNSUPPORTED : Configure(hic, reinterpret_cast<void*>(p1));
     case ICM_ABOUT:
         if (p1 != ICQUERY)
-            VfwCompressorDialogUi()->About(reinterpret_cast<void*>(p1), std::string("About ") + hic->codec.description,
-                                           hic->codec.about);
+            VfwCompressorDialogUi()->About(reinterpret_cast<void*>(p1),
+                                           std::string("About ") + hic->codec.description, hic->codec.about);
         return ICERR_OK;
     case ICM_COMPRESS_QUERY:
         return hic->Accepts(reinterpret_cast<const BITMAPINFOHEADER*>(p1)) ? ICERR_OK : ICERR_BADFORMAT;

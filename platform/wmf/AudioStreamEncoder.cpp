@@ -55,8 +55,8 @@ HRESULT AudioStreamEncoder::Open(const WmStreamConfig& config, const WAVEFORMATE
     const int priming = std::max(c->initial_padding, 0);
     if (priming > 0) {
         uint8_t** planes = nullptr;
-        if (av_samples_alloc_array_and_samples(&planes, nullptr, c->ch_layout.nb_channels, priming, c->sample_fmt,
-                                               0) < 0)
+        if (av_samples_alloc_array_and_samples(&planes, nullptr, c->ch_layout.nb_channels, priming,
+                                               c->sample_fmt, 0) < 0)
             return E_OUTOFMEMORY;
         av_samples_set_silence(planes, 0, priming, c->ch_layout.nb_channels, c->sample_fmt);
         const int written = av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(planes), priming);

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
-class Fixed : public IAcmFormatChooserUi {
-public:
+class Fixed : public IAcmFormatChooserUi
+{
+  public:
     explicit Fixed(int pick) : m_pick(pick) { AcmSetFormatChooserUi(this); }
     ~Fixed() override { AcmSetFormatChooserUi(nullptr); }
     int Choose(void*, const std::wstring&, const std::vector<AcmFormatChoice>& formats, int initial) override
@@ -20,7 +22,7 @@ public:
     }
     int lastInitial = -3;
 
-private:
+  private:
     int m_pick;
 };
 
@@ -29,7 +31,8 @@ int IndexOf(WORD tag, DWORD rate, WORD channels, WORD bits)
     const auto& all = AcmInstalledFormats();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto* f = reinterpret_cast<const WAVEFORMATEX*>(all[i].format.data());
-        if (f->wFormatTag == tag && f->nSamplesPerSec == rate && f->nChannels == channels && f->wBitsPerSample == bits)
+        if (f->wFormatTag == tag && f->nSamplesPerSec == rate && f->nChannels == channels &&
+            f->wBitsPerSample == bits)
             return static_cast<int>(i);
     }
     return -1;
@@ -59,7 +62,8 @@ TEST(AcmChooser, StartsOnTheGivenFormatAndReturnsTheChoice)
     EXPECT_EQ(std::wstring(c.szFormat), L"44100 Hz, 8 Bit, Mono");
 
     c.fdwStyle = 0;
-    ASSERT_EQ(acmFormatChoose(&c), ACMERR_CANCELED) << "no start format: the fixed chooser has nothing to keep";
+    ASSERT_EQ(acmFormatChoose(&c), ACMERR_CANCELED)
+        << "no start format: the fixed chooser has nothing to keep";
 }
 
 TEST(AcmChooser, CancelAndTooSmallBlock)

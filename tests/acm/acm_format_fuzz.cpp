@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (acmStreamOpen(&s, nullptr, &pcm, dst, nullptr, 0, 0, 0) != MMSYSERR_NOERROR)
         return 0;
     DWORD need = 0;
-    if (acmStreamSize(s, 4096, &need, ACM_STREAMSIZEF_DESTINATION) == MMSYSERR_NOERROR && need > 0 && need < (1u << 20)) {
+    if (acmStreamSize(s, 4096, &need, ACM_STREAMSIZEF_DESTINATION) == MMSYSERR_NOERROR && need > 0 &&
+        need < (1u << 20)) {
         std::vector<BYTE> src(need, 0x40), out(4096);
         ACMSTREAMHEADER h{};
         h.cbStruct = sizeof h;

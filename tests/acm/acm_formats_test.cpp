@@ -9,17 +9,21 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace
+{
 
-const WAVEFORMATEX* AsFormat(const AcmFormatChoice& c) { return reinterpret_cast<const WAVEFORMATEX*>(c.format.data()); }
+const WAVEFORMATEX* AsFormat(const AcmFormatChoice& c)
+{
+    return reinterpret_cast<const WAVEFORMATEX*>(c.format.data());
+}
 
 TEST(AcmFormats, TableHoldsTheTagsTheWritersOffer)
 {
     std::set<WORD> tags;
     for (const AcmFormatChoice& c : AcmInstalledFormats())
         tags.insert(AsFormat(c)->wFormatTag);
-    for (WORD tag : {WAVE_FORMAT_PCM, WAVE_FORMAT_ADPCM, WAVE_FORMAT_ALAW, WAVE_FORMAT_MULAW, WAVE_FORMAT_IMA_ADPCM,
-                     WAVE_FORMAT_MPEG, WAVE_FORMAT_MPEGLAYER3})
+    for (WORD tag : {WAVE_FORMAT_PCM, WAVE_FORMAT_ADPCM, WAVE_FORMAT_ALAW, WAVE_FORMAT_MULAW,
+                     WAVE_FORMAT_IMA_ADPCM, WAVE_FORMAT_MPEG, WAVE_FORMAT_MPEGLAYER3})
         EXPECT_TRUE(tags.count(tag)) << "tag " << tag;
     DWORD largest = 0;
     ASSERT_EQ(acmMetrics(nullptr, ACM_METRIC_MAX_SIZE_FORMAT, &largest), MMSYSERR_NOERROR);
@@ -43,10 +47,12 @@ TEST(AcmFormats, EveryInstalledFormatConverts)
         ASSERT_EQ(c.format.size(), AcmFormatBytes(dst)) << name;
         WAVEFORMATEX pcm{};
         pcm.wFormatTag = WAVE_FORMAT_PCM;
-        ASSERT_EQ(acmFormatSuggest(nullptr, dst, &pcm, sizeof pcm, ACM_FORMATSUGGESTF_WFORMATTAG), MMSYSERR_NOERROR)
+        ASSERT_EQ(acmFormatSuggest(nullptr, dst, &pcm, sizeof pcm, ACM_FORMATSUGGESTF_WFORMATTAG),
+                  MMSYSERR_NOERROR)
             << name;
         HACMSTREAM s = nullptr;
-        ASSERT_EQ(acmStreamOpen(&s, nullptr, &pcm, dst, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME), MMSYSERR_NOERROR)
+        ASSERT_EQ(acmStreamOpen(&s, nullptr, &pcm, dst, nullptr, 0, 0, ACM_STREAMOPENF_NONREALTIME),
+                  MMSYSERR_NOERROR)
             << name;
         const DWORD srcBytes = pcm.nAvgBytesPerSec; // one second
         std::vector<BYTE> src(srcBytes);
@@ -66,7 +72,8 @@ TEST(AcmFormats, EveryInstalledFormatConverts)
             EXPECT_EQ(h.cbDstLengthUsed % dst->nBlockAlign, 0u) << name;
         }
         // Within 10 % plus two codec frames of a second's worth.
-        const double slack = 0.1 * dst->nAvgBytesPerSec + 2.0 * 1536 * dst->nAvgBytesPerSec / dst->nSamplesPerSec + dst->nBlockAlign;
+        const double slack = 0.1 * dst->nAvgBytesPerSec +
+                             2.0 * 1536 * dst->nAvgBytesPerSec / dst->nSamplesPerSec + dst->nBlockAlign;
         EXPECT_NEAR(double(h.cbDstLengthUsed), double(dst->nAvgBytesPerSec), slack) << name;
         acmStreamUnprepareHeader(s, &h, 0);
         acmStreamClose(s, 0);
@@ -85,7 +92,8 @@ TEST(AcmFormats, SuggestionsAndRefusedPairs)
 
     WAVEFORMATEX out{};
     out.wFormatTag = WAVE_FORMAT_PCM;
-    ASSERT_EQ(acmFormatSuggest(nullptr, &ima22, &out, sizeof out, ACM_FORMATSUGGESTF_WFORMATTAG), MMSYSERR_NOERROR);
+    ASSERT_EQ(acmFormatSuggest(nullptr, &ima22, &out, sizeof out, ACM_FORMATSUGGESTF_WFORMATTAG),
+              MMSYSERR_NOERROR);
     const WAVEFORMATEX expected = AcmMakePcm(22050, 16, 1);
     EXPECT_EQ(std::memcmp(&out, &expected, sizeof out), 0) << "PCM of the codec's rate and channels, 16-bit";
 

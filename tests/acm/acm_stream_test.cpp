@@ -8,13 +8,15 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<BYTE> Find(WORD tag, DWORD rate, WORD channels, DWORD avg = 0)
 {
     for (const AcmFormatChoice& c : AcmInstalledFormats()) {
         const auto* f = reinterpret_cast<const WAVEFORMATEX*>(c.format.data());
-        if (f->wFormatTag == tag && f->nSamplesPerSec == rate && f->nChannels == channels && (!avg || f->nAvgBytesPerSec == avg))
+        if (f->wFormatTag == tag && f->nSamplesPerSec == rate && f->nChannels == channels &&
+            (!avg || f->nAvgBytesPerSec == avg))
             return c.format;
     }
     return {};
@@ -54,7 +56,8 @@ TEST(AcmStream, BlockFlagTakesWholeCodecBlocksAndTheLastConversionPads)
     ASSERT_EQ(acmStreamOpen(&s.h, nullptr, &kPcm48, dst, nullptr, 0, 0, 0), MMSYSERR_NOERROR);
     const DWORD block = 2041 * 4; // source bytes of one 2048-byte block
     std::vector<BYTE> src(block * 3, 0x11), out(8192);
-    ACMSTREAMHEADER h = s.Convert(src.data(), block + block / 2, out.data(), 8192, ACM_STREAMCONVERTF_BLOCKALIGN);
+    ACMSTREAMHEADER h =
+        s.Convert(src.data(), block + block / 2, out.data(), 8192, ACM_STREAMCONVERTF_BLOCKALIGN);
     EXPECT_EQ(h.cbSrcLengthUsed, block);
     EXPECT_EQ(h.cbDstLengthUsed, 2048u);
     h = s.Convert(src.data(), block / 2, out.data(), 8192, 0);
@@ -73,8 +76,8 @@ TEST(AcmStream, OutputThatDoesNotFitWaitsForTheNextCall)
     for (std::size_t i = 0; i < src.size(); ++i)
         src[i] = static_cast<short>((i % 2 ? -1 : 1) * 256 * static_cast<int>(i % 100));
     std::vector<BYTE> out(1000), all;
-    ACMSTREAMHEADER h = s.Convert(reinterpret_cast<BYTE*>(src.data()), 4000, out.data(), 600,
-                                  ACM_STREAMCONVERTF_BLOCKALIGN);
+    ACMSTREAMHEADER h =
+        s.Convert(reinterpret_cast<BYTE*>(src.data()), 4000, out.data(), 600, ACM_STREAMCONVERTF_BLOCKALIGN);
     EXPECT_EQ(h.cbSrcLengthUsed, 4000u);
     EXPECT_EQ(h.cbDstLengthUsed, 600u);
     all.insert(all.end(), out.begin(), out.begin() + h.cbDstLengthUsed);
@@ -110,8 +113,8 @@ TEST(AcmStream, SizeQueries)
     for (const Case& c : cases) {
         ASSERT_FALSE(c.dst.empty()) << c.name;
         Stream s;
-        ASSERT_EQ(acmStreamOpen(&s.h, nullptr, &kPcm48, reinterpret_cast<const WAVEFORMATEX*>(c.dst.data()), nullptr,
-                                0, 0, 0),
+        ASSERT_EQ(acmStreamOpen(&s.h, nullptr, &kPcm48, reinterpret_cast<const WAVEFORMATEX*>(c.dst.data()),
+                                nullptr, 0, 0, 0),
                   MMSYSERR_NOERROR)
             << c.name;
         DWORD source = 0;

@@ -11,8 +11,9 @@
 #include <set>
 
 // A controller that knows a given set of commands (all enabled) and records what it runs.
-class FakeView : public IViewSeam {
-public:
+class FakeView : public IViewSeam
+{
+  public:
     std::set<int> known;
     QList<int> ran;
     QStringList opened;
@@ -39,8 +40,9 @@ public:
     }
 };
 
-class FakePriority : public IProcessPriority {
-public:
+class FakePriority : public IProcessPriority
+{
+  public:
     PriorityClass current = PriorityClass::Normal;
     QList<PriorityClass> set;
     PriorityClass Get() const override { return current; }
@@ -51,8 +53,9 @@ public:
     }
 };
 
-class FakeReportHost : public IErrorReportHost {
-public:
+class FakeReportHost : public IErrorReportHost
+{
+  public:
     int batchNo = 0;
     QString projectPath;
     int infoClosed = 0;
@@ -63,5 +66,8 @@ public:
     QString BatchProjectPath() const override { return projectPath; }
     void CloseInfoWindow() override { ++infoClosed; }
     void SendLog(const QString& line) override { lines << line; }
-    void ShowErrorBox(const QString& caption, const QString& text) override { boxes << caption + u'|' + text; }
+    void ShowErrorBox(const QString& caption, const QString& text) override
+    {
+        boxes << caption + u'|' + text;
+    }
 };

@@ -28,13 +28,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class UrlRecorder : public QObject {
+class UrlRecorder : public QObject
+{
     Q_OBJECT
-public:
+  public:
     QList<QUrl> urls;
-public slots:
+  public slots:
     void Open(const QUrl& url) { urls << url; }
 };
 
@@ -49,7 +51,9 @@ void PrintTo(const LookCase& c, std::ostream* os)
     *os << "stored " << c.stored;
 }
 
-class StoredLook : public ::testing::TestWithParam<LookCase> {};
+class StoredLook : public ::testing::TestWithParam<LookCase>
+{
+};
 
 TEST_P(StoredLook, SelectsItsLookOrTheDefault)
 {
@@ -58,7 +62,8 @@ TEST_P(StoredLook, SelectsItsLookOrTheDefault)
     WriteProfileInt("Workspace", "ApplicationLook", c.stored);
     FrameFixture f(false);
     EXPECT_EQ(f.frame->AppLook(), c.stored);
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), LookOf(c.shown).palette.color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              LookOf(c.shown).palette.color(QPalette::Window));
     EXPECT_EQ(QApplication::style()->name().toLower(), LookOf(c.shown).style.toLower());
     for (int id = cmd::kLookFirst; id <= cmd::kLookLast; ++id)
         EXPECT_EQ(f.frame->Action(id)->isChecked(), id == c.radioTicked) << id;
@@ -98,10 +103,9 @@ TEST(Looks, AnUnknownIdKeepsTheCurrentOffice2007Style)
 TEST(Priority, CommandsSetTheClassAndTickTheCurrentOne)
 {
     FrameFixture f(false);
-    const std::pair<int, PriorityClass> commands[] = {
-        {cmd::kPriorityLow, PriorityClass::Idle},
-        {cmd::kPriorityHigh, PriorityClass::High},
-        {cmd::kPriorityNormal, PriorityClass::Normal}};
+    const std::pair<int, PriorityClass> commands[] = {{cmd::kPriorityLow, PriorityClass::Idle},
+                                                      {cmd::kPriorityHigh, PriorityClass::High},
+                                                      {cmd::kPriorityNormal, PriorityClass::Normal}};
     for (const auto& [id, priority] : commands) {
         f.frame->Action(id)->trigger();
         EXPECT_EQ(f.priority.set.last(), priority);
@@ -126,7 +130,9 @@ void PrintTo(const SwitchCase& c, std::ostream* os)
     *os << (c.sourceOpen ? "source open" : "no source") << ", state " << c.state << (c.on ? ", on" : ", off");
 }
 
-class OutputSwitches : public ::testing::TestWithParam<SwitchCase> {};
+class OutputSwitches : public ::testing::TestWithParam<SwitchCase>
+{
+};
 
 TEST_P(OutputSwitches, EnabledOnlyWithASourceWhileStoppedTickedWhenOn)
 {
@@ -159,7 +165,8 @@ TEST(Preview, AlwaysEnabledAndTickedByInterval)
 {
     FrameFixture f(false);
     f.doc.m_nState = kStateRunning; // no source, running: still enabled
-    const std::pair<int, int> items[] = {{cmd::kPreviewThin, 30}, {cmd::kPreviewNo, 10000}, {cmd::kPreviewAll, 1}};
+    const std::pair<int, int> items[] = {
+        {cmd::kPreviewThin, 30}, {cmd::kPreviewNo, 10000}, {cmd::kPreviewAll, 1}};
     EXPECT_EQ(f.doc.m_nPreviewInterval, 1);
     for (const auto& [id, interval] : items) {
         f.frame->ExecuteCommand(id);
@@ -331,7 +338,8 @@ TEST(Customize, ButtonsAreRearrangedAndNewToolbarsGetTheCustomizeButton)
     EXPECT_TRUE(qobject_cast<QWidgetAction*>(main->actions().last())); // the customize button stays last
 
     QList<QToolBar*> created;
-    QObject::connect(f.frame.get(), &CMainFrame::toolbarCreated, [&](QToolBar* toolbar) { created << toolbar; });
+    QObject::connect(f.frame.get(), &CMainFrame::toolbarCreated,
+                     [&](QToolBar* toolbar) { created << toolbar; });
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<CToolbarCustomizeDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);

@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const char* const kEnglishLeft = R"(File(&F)
   57601 Open(&O)...	Ctrl+O
@@ -201,7 +202,8 @@ TEST(Menus, TablesParseWithoutFaults)
     ParseMenuTable(QStringLiteral("POPUP \"a\"\nPOPUP \"b\" RIGHT\nEND\nEND\n"), &error);
     EXPECT_EQ(error, QStringLiteral("line 2: RIGHT only on a top-level popup"));
     error.clear();
-    const auto nodes = ParseMenuTable(QStringLiteral("POPUP \"q\\\"x\\\\\" RIGHT\n MENUITEM 7 \"a\\tb\"\nEND\n"), &error);
+    const auto nodes =
+        ParseMenuTable(QStringLiteral("POPUP \"q\\\"x\\\\\" RIGHT\n MENUITEM 7 \"a\\tb\"\nEND\n"), &error);
     EXPECT_TRUE(error.isEmpty());
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(nodes[0].text, QStringLiteral("q\"x\\"));
@@ -211,9 +213,9 @@ TEST(Menus, TablesParseWithoutFaults)
 
 TEST(Toolbar, ButtonsInOrderWithTitleAndCustomizeButton)
 {
-    const QList<int> expected = {57601, 57603, 0,     57634, 0,     32791, 32793, 32792, 0,     32743,
-                                 32741, 0,     32734, 32735, 0,     32732, 32733, 32736, 32737, 0,
-                                 32738, 32731, 32750, 0,     57670};
+    const QList<int> expected = {57601, 57603, 0,     57634, 0,     32791, 32793, 32792, 0,
+                                 32743, 32741, 0,     32734, 32735, 0,     32732, 32733, 32736,
+                                 32737, 0,     32738, 32731, 32750, 0,     57670};
     for (bool japanese : {false, true}) {
         FrameFixture f(japanese);
         QList<int> ids;
@@ -226,12 +228,14 @@ TEST(Toolbar, ButtonsInOrderWithTitleAndCustomizeButton)
             }
         }
         EXPECT_EQ(ids, expected);
-        EXPECT_EQ(f.frame->MainToolBar()->windowTitle(), japanese ? QStringLiteral(" 標準") : QStringLiteral("Default"));
+        EXPECT_EQ(f.frame->MainToolBar()->windowTitle(),
+                  japanese ? QStringLiteral(" 標準") : QStringLiteral("Default"));
         ASSERT_NE(f.frame->CustomizeButton(), nullptr);
         const QAction* customize = f.frame->CustomizeButton()->menu()->actions().value(0);
         ASSERT_NE(customize, nullptr);
         EXPECT_EQ(customize->property("commandId").toInt(), cmd::kCustomize);
-        EXPECT_EQ(customize->text(), japanese ? QStringLiteral("カスタマイズ") : QStringLiteral(" Customize"));
+        EXPECT_EQ(customize->text(),
+                  japanese ? QStringLiteral("カスタマイズ") : QStringLiteral(" Customize"));
     }
 }
 
@@ -241,10 +245,10 @@ struct AccelRow {
 };
 
 const AccelRow kAccelerators[] = {
-    {"Ctrl+0", 32761}, {"Ctrl+1", 32762}, {"Ctrl+2", 32763},    {"Ctrl+3", 32764},   {"Ctrl+C", 57634},
-    {"Ctrl+D", 32856}, {"Ctrl+E", 32855}, {"Ctrl+I", 32750},    {"Ctrl+L", 32850},   {"Ctrl+O", 57601},
-    {"Space", 32793},  {"Ctrl+P", 32791}, {"Ctrl+R", 32731},    {"Ctrl+S", 32792},   {"Ctrl+V", 32840},
-    {"Ctrl+Down", 61451}, {"Ctrl+Up", 61450}, {"F1", 57670}, {"Left", 32743}, {"Right", 32741},
+    {"Ctrl+0", 32761},    {"Ctrl+1", 32762},  {"Ctrl+2", 32763}, {"Ctrl+3", 32764}, {"Ctrl+C", 57634},
+    {"Ctrl+D", 32856},    {"Ctrl+E", 32855},  {"Ctrl+I", 32750}, {"Ctrl+L", 32850}, {"Ctrl+O", 57601},
+    {"Space", 32793},     {"Ctrl+P", 32791},  {"Ctrl+R", 32731}, {"Ctrl+S", 32792}, {"Ctrl+V", 32840},
+    {"Ctrl+Down", 61451}, {"Ctrl+Up", 61450}, {"F1", 57670},     {"Left", 32743},   {"Right", 32741},
     {"Ctrl+Right", 32740}};
 
 TEST(Accelerators, BothLanguagesHaveTheTable)

@@ -16,7 +16,8 @@
 #include <cstring>
 #include <functional>
 
-namespace {
+namespace
+{
 
 using namespace aurivox_test;
 using aurivox::Decoder;
@@ -25,7 +26,8 @@ constexpr size_t kFrameSamples = 1536 * 2;
 
 // Decodes one frame block by block the way the frame driver does, calling `inspect` after each
 // block's mantissas and rematrixing.
-void StepFrame(Decoder& d, const std::vector<uint8_t>& frame, const std::function<void(Decoder&, int)>& inspect)
+void StepFrame(Decoder& d, const std::vector<uint8_t>& frame,
+               const std::function<void(Decoder&, int)>& inspect)
 {
     std::memcpy(d.frame, frame.data() + 2, frame.size() - 2);
     aurivox::StartReader(d, 0);
@@ -68,7 +70,7 @@ TEST(Bsi, SecondGroupIsReadOnlyInDualMono)
     dual.timecod2 = 0x1234;
     dual.addbsi = {1, 2, 3};
     FrameSpec stereo = PlainFrame(2);
-    stereo.dialnorm2 = 3;   // not sent in 2/0
+    stereo.dialnorm2 = 3; // not sent in 2/0
     stereo.compre = true;
     stereo.compr = 0x33;
     const auto bytes = Join({builder.Frame(dual), builder.Frame(stereo)});
@@ -99,7 +101,7 @@ TEST(SideInfo, FieldsNotSentKeepTheirValuesAcrossFrames)
     AddTone(first, 0, 30, 0.25);
     first.blocks[0].dynrnge = true;
     first.blocks[0].dynrng = 0x55;
-    first.blocks[0].cplstre = true;   // coupling explicitly off
+    first.blocks[0].cplstre = true; // coupling explicitly off
     // The next frame sends no exponents, allocation or dynamic range at all: everything is reused.
     FrameSpec second = first;
     second.blocks[0].dynrnge = false;
@@ -120,12 +122,13 @@ TEST(Exponents, FullBandwidthD15ChannelDecodes253Exponents)
 {
     StreamBuilder builder;
     FrameSpec f = PlainFrame(2);
-    f.blocks[0].csnroffst = 5;   // few mantissa bits: the loud exponents would not fit otherwise
+    f.blocks[0].csnroffst = 5; // few mantissa bits: the loud exponents would not fit otherwise
     for (int ch = 0; ch < 2; ++ch) {
         f.blocks[0].ch[static_cast<size_t>(ch)].chbwcod = 60;
         // A zig-zag that uses every delta value.
         for (int k = 0; k < 256; ++k)
-            f.blocks[0].ch[static_cast<size_t>(ch)].exps[static_cast<size_t>(k)] = 10 + ch + (k % 5 == 0 ? 0 : (k % 5 < 3 ? 2 * (k % 5) : 2 * (5 - k % 5)));
+            f.blocks[0].ch[static_cast<size_t>(ch)].exps[static_cast<size_t>(k)] =
+                10 + ch + (k % 5 == 0 ? 0 : (k % 5 < 3 ? 2 * (k % 5) : 2 * (5 - k % 5)));
     }
     const auto frame = builder.Frame(f);
     auto d = NewDecoder();
@@ -136,7 +139,9 @@ TEST(Exponents, FullBandwidthD15ChannelDecodes253Exponents)
             EXPECT_EQ(dec.blk.nchgrps[ch], 84);
             EXPECT_EQ(dec.blk.endmant[ch], 253);
             for (int k = 0; k < 253; ++k)
-                ASSERT_EQ(dec.blk.exp[ch][k], f.blocks[0].ch[static_cast<size_t>(ch)].exps[static_cast<size_t>(k)]) << ch << " " << k;
+                ASSERT_EQ(dec.blk.exp[ch][k],
+                          f.blocks[0].ch[static_cast<size_t>(ch)].exps[static_cast<size_t>(k)])
+                    << ch << " " << k;
             EXPECT_EQ(dec.blk.exp[ch][253], 0);
         }
     });
@@ -157,7 +162,8 @@ TEST(BitAllocation, AllOffsetsZeroGiveNoMantissas)
             for (int ch = 0; ch < 2; ++ch) {
                 for (int k = 0; k < 256; ++k) {
                     ASSERT_EQ(dec.blk.bap[ch][k], 0);
-                    const double limit = dither ? 23170.0 / 32768 * std::ldexp(1.0, -dec.blk.exp[ch][k]) : 0.0;
+                    const double limit =
+                        dither ? 23170.0 / 32768 * std::ldexp(1.0, -dec.blk.exp[ch][k]) : 0.0;
                     ASSERT_LE(std::fabs(dec.coeffs[ch][k]), limit);
                 }
             }
@@ -192,9 +198,9 @@ TEST(BitAllocation, DeltaSegmentsShiftTheMaskOfTheirBandsOnly)
     uint8_t plain[256] = {};
     ASSERT_TRUE(aurivox::AllocateChannel(base, plain));
 
-    const uint16_t offsets[3] = {20, 5, 3};   // bands 20-22, 27-28, 31-34 (offsets add up)
+    const uint16_t offsets[3] = {20, 5, 3}; // bands 20-22, 27-28, 31-34 (offsets add up)
     const uint16_t lengths[3] = {3, 2, 4};
-    const uint16_t bas[3] = {7, 0, 3};        // +4, -4 and -1 steps of 128
+    const uint16_t bas[3] = {7, 0, 3}; // +4, -4 and -1 steps of 128
     aurivox::AllocationInput delta = base;
     delta.deltbae = 1;
     delta.deltnseg = 2;
@@ -248,14 +254,15 @@ TEST(BitAllocation, DeltaModesNewReuseAndNoneAcrossBlocks)
     AddTone(f, 0, 60, 0.25);
     f.blocks[1].deltbaie = f.blocks[2].deltbaie = f.blocks[3].deltbaie = true;
     f.blocks[1].ch[0].deltbae = 1;
-    f.blocks[1].ch[0].deltas = {{31, 0, 4}, {3, 4, 0}};   // bands 34-37 around the tone (offsets add up)
-    f.blocks[2].ch[0].deltbae = 0;   // reuse the stored segments
-    f.blocks[3].ch[0].deltbae = 2;   // none
+    f.blocks[1].ch[0].deltas = {{31, 0, 4}, {3, 4, 0}}; // bands 34-37 around the tone (offsets add up)
+    f.blocks[2].ch[0].deltbae = 0;                      // reuse the stored segments
+    f.blocks[3].ch[0].deltbae = 2;                      // none
     for (int b = 1; b <= 3; ++b)
         f.blocks[static_cast<size_t>(b)].ch[1].deltbae = 2;
     std::vector<std::vector<uint8_t>> baps;
     auto d = NewDecoder();
-    StepFrame(*d, builder.Frame(f), [&](Decoder& dec, int) { baps.emplace_back(dec.blk.bap[0], dec.blk.bap[0] + 256); });
+    StepFrame(*d, builder.Frame(f),
+              [&](Decoder& dec, int) { baps.emplace_back(dec.blk.bap[0], dec.blk.bap[0] + 256); });
     EXPECT_NE(baps[1], baps[0]) << "new segments change the allocation";
     EXPECT_EQ(baps[2], baps[1]) << "mode 0 reuses the segments";
     EXPECT_EQ(baps[3], baps[0]) << "mode 2 drops them";
@@ -264,7 +271,8 @@ TEST(BitAllocation, DeltaModesNewReuseAndNoneAcrossBlocks)
         if (band < 34 || band >= 38) {
             EXPECT_EQ(baps[1][static_cast<size_t>(k)], baps[0][static_cast<size_t>(k)]) << k;
         } else {
-            EXPECT_GE(baps[1][static_cast<size_t>(k)], baps[0][static_cast<size_t>(k)]) << "a lower mask gives more bits";
+            EXPECT_GE(baps[1][static_cast<size_t>(k)], baps[0][static_cast<size_t>(k)])
+                << "a lower mask gives more bits";
         }
     }
 }
@@ -274,7 +282,7 @@ TEST(BitAllocation, DeltaModesNewReuseAndNoneAcrossBlocks)
 TEST(BitAllocation, DeltaSegmentsEndWithTheirFrame)
 {
     FrameSpec withDelta = PlainFrame(2);
-    AddTone(withDelta, 0, 60, 0.2371);   // not a level of the coarser quantisers
+    AddTone(withDelta, 0, 60, 0.2371); // not a level of the coarser quantisers
     FrameSpec plain = withDelta;
     withDelta.blocks[0].deltbaie = true;
     withDelta.blocks[0].ch[0].deltbae = 1;
@@ -298,10 +306,12 @@ struct MantissaCase {
     int bap;
     unsigned code;
     int bits;
-    std::vector<int> expected;   // Q15 values of the first bins; empty: the code is invalid
+    std::vector<int> expected; // Q15 values of the first bins; empty: the code is invalid
 };
 
-class MantissaCodes : public ::testing::TestWithParam<MantissaCase> {};
+class MantissaCodes : public ::testing::TestWithParam<MantissaCase>
+{
+};
 
 TEST_P(MantissaCodes, DecodeToQ15LevelsOrRaiseTheFlag)
 {
@@ -334,24 +344,16 @@ TEST_P(MantissaCodes, DecodeToQ15LevelsOrRaiseTheFlag)
 INSTANTIATE_TEST_SUITE_P(
     Table, MantissaCodes,
     ::testing::Values(MantissaCase{1, 5, 5, {-21845, 0, 21845}},
-                      MantissaCase{1, 26, 5, {21845, 21845, 21845}},
-                      MantissaCase{1, 27, 5, {}},
+                      MantissaCase{1, 26, 5, {21845, 21845, 21845}}, MantissaCase{1, 27, 5, {}},
                       MantissaCase{2, 124, 7, {26214, 26214, 26214}},
-                      MantissaCase{2, 7, 7, {-26214, -13107, 0}},
-                      MantissaCase{2, 125, 7, {}},
-                      MantissaCase{3, 0, 3, {-28086}},
-                      MantissaCase{3, 6, 3, {28086}},
-                      MantissaCase{3, 7, 3, {}},
-                      MantissaCase{4, 120, 7, {29789, 29789}},
-                      MantissaCase{4, 11, 7, {-23831, -29789}},
-                      MantissaCase{4, 121, 7, {}},
-                      MantissaCase{5, 14, 4, {30583}},
-                      MantissaCase{5, 15, 4, {}},
-                      MantissaCase{6, 0x10, 5, {-32768}},
-                      MantissaCase{6, 0x0F, 5, {15 << 11}},
+                      MantissaCase{2, 7, 7, {-26214, -13107, 0}}, MantissaCase{2, 125, 7, {}},
+                      MantissaCase{3, 0, 3, {-28086}}, MantissaCase{3, 6, 3, {28086}},
+                      MantissaCase{3, 7, 3, {}}, MantissaCase{4, 120, 7, {29789, 29789}},
+                      MantissaCase{4, 11, 7, {-23831, -29789}}, MantissaCase{4, 121, 7, {}},
+                      MantissaCase{5, 14, 4, {30583}}, MantissaCase{5, 15, 4, {}},
+                      MantissaCase{6, 0x10, 5, {-32768}}, MantissaCase{6, 0x0F, 5, {15 << 11}},
                       MantissaCase{14, 0x2001, 14, {(0x2001 - 0x4000) << 2}},
-                      MantissaCase{15, 0x8001, 16, {-32767}},
-                      MantissaCase{15, 0xFFFF, 16, {-1}}));
+                      MantissaCase{15, 0x8001, 16, {-32767}}, MantissaCase{15, 0xFFFF, 16, {-1}}));
 
 TEST(Mantissas, GroupsAreSharedAcrossChannelsInReadingOrder)
 {
@@ -413,7 +415,7 @@ FrameSpec CoupledStereo(const std::array<int, 3>& phase, bool phaseInUse)
         for (int ch = 0; ch < 2; ++ch) {
             ChannelSpec& c = b.ch[static_cast<size_t>(ch)];
             c.incpl = true;
-            c.cplcoexp = {3, 3, 3};   // coordinate (0 + 16) / 32 x 2^-3 x 8 = 0.5
+            c.cplcoexp = {3, 3, 3}; // coordinate (0 + 16) / 32 x 2^-3 x 8 = 0.5
         }
         b.cplexps = ToneExponents(-100);
         for (int k : {66, 80, 100})
@@ -421,7 +423,8 @@ FrameSpec CoupledStereo(const std::array<int, 3>& phase, bool phaseInUse)
     }
     f.blocks[0].cplstre = true;
     for (int k = 0; k < 256; ++k)
-        f.blocks[0].cplexps[static_cast<size_t>(k)] = std::min({24, 2 * std::abs(k - 66), 2 * std::abs(k - 80), 2 * std::abs(k - 100)});
+        f.blocks[0].cplexps[static_cast<size_t>(k)] =
+            std::min({24, 2 * std::abs(k - 66), 2 * std::abs(k - 80), 2 * std::abs(k - 100)});
     for (size_t b = 1; b < 6; ++b)
         f.blocks[b].cplexpstr = 0;
     return f;
@@ -437,7 +440,7 @@ TEST(Coupling, CoordinatesScaleTheCouplingChannelAndPhaseFlagsNegateChannel1)
         StreamBuilder builder;
         auto d = NewDecoder();
         StepFrame(*d, builder.Frame(CoupledStereo(c.phase, c.inUse)), [&](Decoder& dec, int) {
-            const int bandOf[3] = {0, 1, 2};   // bins 66 (sub-band 0), 80 (sub-band 1), 100 (sub-band 3)
+            const int bandOf[3] = {0, 1, 2}; // bins 66 (sub-band 0), 80 (sub-band 1), 100 (sub-band 3)
             const int bins[3] = {66, 80, 100};
             for (int i = 0; i < 3; ++i) {
                 const int k = bins[i];
@@ -456,10 +459,12 @@ struct RematrixCase {
     bool coupling;
     int cplbegf;
     int flaggedBand;
-    int first, last;   // bins of the flagged band
+    int first, last; // bins of the flagged band
 };
 
-class Rematrixing : public ::testing::TestWithParam<RematrixCase> {};
+class Rematrixing : public ::testing::TestWithParam<RematrixCase>
+{
+};
 
 TEST_P(Rematrixing, FlaggedBandOnlyBecomesSumAndDifference)
 {
@@ -501,24 +506,30 @@ TEST_P(Rematrixing, FlaggedBandOnlyBecomesSumAndDifference)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BandRule, Rematrixing,
-    ::testing::Values(RematrixCase{"NoCouplingBand0", false, 0, 0, 13, 24},
-                      RematrixCase{"NoCouplingBand3", false, 0, 3, 61, 252},
-                      RematrixCase{"CouplingAt0TwoBandsEndAt36", true, 0, 1, 25, 36},
-                      RematrixCase{"CouplingAt1ThreeBandsEndAt48", true, 1, 2, 37, 48},
-                      RematrixCase{"CouplingAt2ThirdBandEndsAt60", true, 2, 2, 37, 60},
-                      RematrixCase{"CouplingAt5FourthBandEndsAt96", true, 5, 3, 61, 96}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(BandRule, Rematrixing,
+                         ::testing::Values(RematrixCase{"NoCouplingBand0", false, 0, 0, 13, 24},
+                                           RematrixCase{"NoCouplingBand3", false, 0, 3, 61, 252},
+                                           RematrixCase{"CouplingAt0TwoBandsEndAt36", true, 0, 1, 25, 36},
+                                           RematrixCase{"CouplingAt1ThreeBandsEndAt48", true, 1, 2, 37, 48},
+                                           RematrixCase{"CouplingAt2ThirdBandEndsAt60", true, 2, 2, 37, 60},
+                                           RematrixCase{"CouplingAt5FourthBandEndsAt96", true, 5, 3, 61, 96}),
+                         [](const auto& info) { return info.param.name; });
 
 // Frames that fail to decode produce nothing, and the next checked frame is dropped as well.
 TEST(ErrorFlag, BadBlockAbandonsTheFrameAndDropsTheNext)
 {
     const std::function<void(FrameSpec&)> faults[] = {
-        [](FrameSpec& f) { f.blocks[2].ch[1].chbwcod = 61; f.blocks[2].ch[1].expstr = 1; },
+        [](FrameSpec& f) {
+            f.blocks[2].ch[1].chbwcod = 61;
+            f.blocks[2].ch[1].expstr = 1;
+        },
         [](FrameSpec& f) { f.blocks[0].ch[0].firstExpCode = 125; },
-        [](FrameSpec& f) { f.blocks[3].ch[0].exps = ToneExponents(-100); f.blocks[3].ch[0].expstr = 1;
-                           f.blocks[3].ch[0].exps[0] = 0; f.blocks[3].ch[0].firstExpCode = 0; },   // 0 - 2 < 0
+        [](FrameSpec& f) {
+            f.blocks[3].ch[0].exps = ToneExponents(-100);
+            f.blocks[3].ch[0].expstr = 1;
+            f.blocks[3].ch[0].exps[0] = 0;
+            f.blocks[3].ch[0].firstExpCode = 0;
+        }, // 0 - 2 < 0
     };
     for (size_t i = 0; i < std::size(faults); ++i) {
         StreamBuilder builder;
@@ -527,7 +538,8 @@ TEST(ErrorFlag, BadBlockAbandonsTheFrameAndDropsTheNext)
         FrameSpec bad = good;
         bad.allowErrors = true;
         faults[i](bad);
-        const auto pcm = Decode({builder.Frame(good), builder.Frame(bad), builder.Frame(good), builder.Frame(good)});
+        const auto pcm =
+            Decode({builder.Frame(good), builder.Frame(bad), builder.Frame(good), builder.Frame(good)});
         EXPECT_EQ(pcm.size(), 2 * kFrameSamples) << "fault " << i;
     }
 }
@@ -549,7 +561,8 @@ TEST(BlockSwitching, ShortBlocksNextToLongBlocksOverlapWithoutDiscontinuity)
             for (int k = 0; k < 256; ++k) {
                 double sum = 0;
                 for (int n = 0; n < 512; ++n)
-                    sum += x[n] * window(n) * std::cos(2 * M_PI / 2048 * (2 * n + 1) * (2 * k + 1) + M_PI / 4 * (2 * k + 1));
+                    sum += x[n] * window(n) *
+                           std::cos(2 * M_PI / 2048 * (2 * n + 1) * (2 * k + 1) + M_PI / 4 * (2 * k + 1));
                 X[static_cast<size_t>(k)] = -2.0 / 512 * sum;
             }
         } else {
@@ -558,7 +571,8 @@ TEST(BlockSwitching, ShortBlocksNextToLongBlocksOverlapWithoutDiscontinuity)
                 double odd = 0;
                 for (int n = 0; n < 256; ++n) {
                     even += x[n] * window(n) * std::cos(2 * M_PI / 1024 * (2 * n + 1) * (2 * k + 1));
-                    odd += x[256 + n] * window(256 + n) * std::cos(2 * M_PI / 1024 * (2 * n + 1) * (2 * k + 1) + M_PI / 2 * (2 * k + 1));
+                    odd += x[256 + n] * window(256 + n) *
+                           std::cos(2 * M_PI / 1024 * (2 * n + 1) * (2 * k + 1) + M_PI / 2 * (2 * k + 1));
                 }
                 X[static_cast<size_t>(2 * k)] = -2.0 / 256 * even;
                 X[static_cast<size_t>(2 * k + 1)] = -2.0 / 256 * odd;
@@ -570,13 +584,16 @@ TEST(BlockSwitching, ShortBlocksNextToLongBlocksOverlapWithoutDiscontinuity)
         std::array<int, 256> e{};
         for (int k = 0; k < 256; ++k) {
             const double a = std::fabs(X[static_cast<size_t>(k)]);
-            e[static_cast<size_t>(k)] = a > 0 ? std::clamp(static_cast<int>(std::floor(-std::log2(a))), 0, 24) : 24;
+            e[static_cast<size_t>(k)] =
+                a > 0 ? std::clamp(static_cast<int>(std::floor(-std::log2(a))), 0, 24) : 24;
         }
         e[0] = std::min(e[0], 15);
         for (int k = 1; k < 256; ++k)
-            e[static_cast<size_t>(k)] = std::min(e[static_cast<size_t>(k)], e[static_cast<size_t>(k - 1)] + 2);
+            e[static_cast<size_t>(k)] =
+                std::min(e[static_cast<size_t>(k)], e[static_cast<size_t>(k - 1)] + 2);
         for (int k = 254; k >= 0; --k)
-            e[static_cast<size_t>(k)] = std::min(e[static_cast<size_t>(k)], e[static_cast<size_t>(k + 1)] + 2);
+            e[static_cast<size_t>(k)] =
+                std::min(e[static_cast<size_t>(k)], e[static_cast<size_t>(k + 1)] + 2);
         return e;
     };
     const auto run = [&](int switchedBlock) {

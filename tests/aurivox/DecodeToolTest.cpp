@@ -10,7 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,8 @@ struct ShellResult {
 
 ShellResult Shell(const std::string& command)
 {
-    const fs::path errFile = fs::temp_directory_path() / ("aurivox-decode-" + std::to_string(::getpid()) + ".err");
+    const fs::path errFile =
+        fs::temp_directory_path() / ("aurivox-decode-" + std::to_string(::getpid()) + ".err");
     const int raw = std::system((command + " 2>'" + errFile.string() + "'").c_str());
     ShellResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
     const auto bytes = aurivox_test::ReadFile(errFile.string());
@@ -32,8 +34,10 @@ ShellResult Shell(const std::string& command)
 
 std::string Probe(const fs::path& wav)
 {
-    const std::string command = "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels,duration_ts "
-                                "-of default=nw=1 '" + wav.string() + "'";
+    const std::string command =
+        "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels,duration_ts "
+        "-of default=nw=1 '" +
+        wav.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     std::string text;
     char line[256];
@@ -44,8 +48,9 @@ std::string Probe(const fs::path& wav)
     return text;
 }
 
-class DecodeTool : public ::testing::Test {
-protected:
+class DecodeTool : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         dir_ = fs::temp_directory_path() / ("aurivox-tool-" + std::to_string(::getpid()));
@@ -64,8 +69,8 @@ TEST_F(DecodeTool, WritesAWaveFileAtTheStreamRate)
         ASSERT_EQ(Shell("'" + tool_ + "' '" + in + "' '" + out.string() + "'").status, 0) << name;
         const size_t frames = aurivox_test::SplitFrames(aurivox_test::ReadFile(in)).size();
         const std::string rate = std::string(name).substr(std::string(name).rfind('_') + 1);
-        EXPECT_EQ(Probe(out), "codec_name=pcm_s16le\nsample_rate=" + rate + "\nchannels=2\nduration_ts=" +
-                                  std::to_string(frames * 1536) + "\n")
+        EXPECT_EQ(Probe(out), "codec_name=pcm_s16le\nsample_rate=" + rate +
+                                  "\nchannels=2\nduration_ts=" + std::to_string(frames * 1536) + "\n")
             << name;
         EXPECT_EQ(fs::file_size(out), 44 + frames * 6144);
     }
@@ -92,9 +97,12 @@ TEST_F(DecodeTool, BadInputFailsWithAMessage)
         int status;
         const char* message;
     } cases[] = {
-        {"'" + aurivox_test::FixturePath("notmpeg.vob") + "' '" + (dir_ / "x.wav").string() + "'", 1, "no AC-3 audio"},
+        {"'" + aurivox_test::FixturePath("notmpeg.vob") + "' '" + (dir_ / "x.wav").string() + "'", 1,
+         "no AC-3 audio"},
         {"'" + (dir_ / "missing.ac3").string() + "' '" + (dir_ / "x.wav").string() + "'", 1, "missing.ac3"},
-        {"'" + aurivox_test::FixturePath("ac3/stereo_48000.ac3") + "' '" + (dir_ / "no/such/dir.wav").string() + "'", 1, "dir.wav"},
+        {"'" + aurivox_test::FixturePath("ac3/stereo_48000.ac3") + "' '" +
+             (dir_ / "no/such/dir.wav").string() + "'",
+         1, "dir.wav"},
         {"onlyone", 2, "usage"},
     };
     for (const auto& c : cases) {

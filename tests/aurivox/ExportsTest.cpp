@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using aurivox_test::FixturePath;
 using aurivox_test::ReadFile;
@@ -19,7 +20,8 @@ std::vector<int16_t> DecodeThroughExports(const std::vector<uint8_t>& bytes, siz
         pcm.insert(pcm.end(), p, p + end / 2);
     };
     for (size_t pos = 0; pos < bytes.size(); pos += chunk)
-        take(AC3_DLL_Decode_Data(bytes.data() + pos, static_cast<int32_t>(std::min(chunk, bytes.size() - pos)), 0));
+        take(AC3_DLL_Decode_Data(bytes.data() + pos,
+                                 static_cast<int32_t>(std::min(chunk, bytes.size() - pos)), 0));
     for (int32_t end; (end = AC3_DLL_Decode_Data(nullptr, 0, 0)) > 0;)
         take(end);
     return pcm;

@@ -11,11 +11,12 @@
 #include <random>
 #include <set>
 
-namespace {
+namespace
+{
 
 using namespace aurivox_test;
 
-constexpr size_t kFramePairs = 1536;   // stereo pairs per frame
+constexpr size_t kFramePairs = 1536; // stereo pairs per frame
 
 std::vector<uint8_t> Fixture(const std::string& name)
 {
@@ -23,7 +24,8 @@ std::vector<uint8_t> Fixture(const std::string& name)
 }
 
 // Largest difference between two decodes, in samples.
-int MaxDiff(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t aFrom, size_t bFrom, size_t count)
+int MaxDiff(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t aFrom, size_t bFrom,
+            size_t count)
 {
     int worst = 0;
     for (size_t i = 0; i < count; ++i)
@@ -62,7 +64,9 @@ struct ChunkCase {
     size_t chunk;
 };
 
-class ChunkedFeeding : public ::testing::TestWithParam<ChunkCase> {};
+class ChunkedFeeding : public ::testing::TestWithParam<ChunkCase>
+{
+};
 
 TEST_P(ChunkedFeeding, GivesTheSameBytesAsOneCall)
 {
@@ -117,13 +121,15 @@ TEST(Framing, NoSyncWordConsumesEverythingWithoutOutput)
 // Stream edits and the frames that must come out: (index into the clean frames) per output frame.
 struct DamageCase {
     const char* name;
-    int damaged;            // frame index
-    bool fscod3;            // set fscod to 3, else flip one byte of the audio data
-    bool resealed;          // repair the CRC after the edit
-    std::vector<int> kept;  // clean frame indices that must appear in the output, in order
+    int damaged;           // frame index
+    bool fscod3;           // set fscod to 3, else flip one byte of the audio data
+    bool resealed;         // repair the CRC after the edit
+    std::vector<int> kept; // clean frame indices that must appear in the output, in order
 };
 
-class Damage : public ::testing::TestWithParam<DamageCase> {};
+class Damage : public ::testing::TestWithParam<DamageCase>
+{
+};
 
 TEST_P(Damage, DropsTheRightFrames)
 {
@@ -156,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamageCase{"CorruptByteOnlyLosesThatFrame", 2, false, false, {0, 1, 3, 4, 5}},
                       DamageCase{"Fscod3FailingCrcAlsoDropsTheNextFrame", 2, true, false, {0, 1, 4, 5}},
                       DamageCase{"Fscod3WithGoodCrcIsDroppedByTheErrorFlag", 2, true, true, {0, 1, 3, 4, 5}},
-                      DamageCase{"Fscod3InTheFirstHeaderIsNoFrameButRaisesTheFlag", 0, true, false, {2, 3, 4, 5}}),
+                      DamageCase{
+                          "Fscod3InTheFirstHeaderIsNoFrameButRaisesTheFlag", 0, true, false, {2, 3, 4, 5}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Framing, SpuriousSyncWithFrameSizeCodeAbove37IsSkipped)
@@ -178,12 +185,13 @@ TEST(Framing, ChunkEndingBetweenTheSyncBytesKeepsTheFirstByte)
     const auto bytes = Join({frames[0], frames[1]});
     const auto clean = DecodeAll(*NewDecoder(), bytes);
     auto d = NewDecoder();
-    const size_t split = frames[0].size() + 1;   // after the 0x0B of the second frame
+    const size_t split = frames[0].size() + 1; // after the 0x0B of the second frame
     int32_t end = aurivox::DecodeData(*d, bytes.data(), static_cast<int32_t>(split), 0);
     EXPECT_EQ(end, 6144);
     end = aurivox::DecodeData(*d, bytes.data() + split, static_cast<int32_t>(bytes.size() - split), end);
     ASSERT_EQ(end, 12288);
-    EXPECT_EQ(std::vector<int16_t>(reinterpret_cast<int16_t*>(d->out), reinterpret_cast<int16_t*>(d->out) + end / 2),
+    EXPECT_EQ(std::vector<int16_t>(reinterpret_cast<int16_t*>(d->out),
+                                   reinterpret_cast<int16_t*>(d->out) + end / 2),
               clean);
 }
 
@@ -197,7 +205,8 @@ TEST(OutputBound, FramesPastTheBufferWaitForTheNextCall)
     auto d = NewDecoder();
     std::vector<int16_t> got;
     const auto take = [&](int32_t from, int32_t to) {
-        got.insert(got.end(), reinterpret_cast<int16_t*>(d->out) + from / 2, reinterpret_cast<int16_t*>(d->out) + to / 2);
+        got.insert(got.end(), reinterpret_cast<int16_t*>(d->out) + from / 2,
+                   reinterpret_cast<int16_t*>(d->out) + to / 2);
     };
     // Start three frames in: only five more fit; the rest of the input waits.
     int32_t end = aurivox::DecodeData(*d, bytes.data(), static_cast<int32_t>(bytes.size()), 3 * 6144);
@@ -222,7 +231,8 @@ TEST(OutputBound, InputKeptBackIsDecodedBeforeNewInput)
     end = aurivox::DecodeData(*d, bytes.data() + half, static_cast<int32_t>(bytes.size() - half), 0);
     got.insert(got.end(), reinterpret_cast<int16_t*>(d->out), reinterpret_cast<int16_t*>(d->out) + end / 2);
     while ((end = aurivox::DecodeData(*d, nullptr, 0, 0)) > 0)
-        got.insert(got.end(), reinterpret_cast<int16_t*>(d->out), reinterpret_cast<int16_t*>(d->out) + end / 2);
+        got.insert(got.end(), reinterpret_cast<int16_t*>(d->out),
+                   reinterpret_cast<int16_t*>(d->out) + end / 2);
     EXPECT_EQ(got, reference);
 }
 

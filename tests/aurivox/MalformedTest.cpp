@@ -13,7 +13,8 @@
 #include <functional>
 #include <random>
 
-namespace {
+namespace
+{
 
 using namespace aurivox_test;
 
@@ -24,7 +25,9 @@ struct Fault {
     std::function<void(FrameSpec&)> apply;
 };
 
-class MalformedSideInfo : public ::testing::TestWithParam<Fault> {};
+class MalformedSideInfo : public ::testing::TestWithParam<Fault>
+{
+};
 
 TEST_P(MalformedSideInfo, AbandonsTheFrameAndDropsTheNextOnly)
 {
@@ -40,39 +43,38 @@ TEST_P(MalformedSideInfo, AbandonsTheFrameAndDropsTheNextOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedSideInfo,
-    ::testing::Values(
-        Fault{"CouplingBeginPastEnd",
-              [](FrameSpec& f) {
-                  auto& b = f.blocks[1];
-                  f.blocks[1].cplstre = b.cplinu = true;
-                  b.cplbegf = 15;
-                  b.cplendf = 0;
-                  b.ch[0].incpl = b.ch[1].incpl = true;
-              }},
-        Fault{"DeltaSegmentsPastBand49",
-              [](FrameSpec& f) {
-                  f.blocks[2].deltbaie = true;
-                  f.blocks[2].ch[0].deltbae = 1;
-                  f.blocks[2].ch[0].deltas = {{31, 0, 4}, {15, 15, 6}};
-              }},
-        Fault{"ExponentsAbove24",
-              [](FrameSpec& f) {
-                  auto& c = f.blocks[0].ch[1];
-                  for (int k = 0; k < 256; ++k)
-                      c.exps[static_cast<size_t>(k)] = std::min(15 + 2 * k, 40);
-              }},
-        Fault{"BandwidthCode61", [](FrameSpec& f) { f.blocks[0].ch[0].chbwcod = 61; }},
-        Fault{"BandwidthCode63", [](FrameSpec& f) { f.blocks[0].ch[1].chbwcod = 63; }},
-        Fault{"FieldsRunPastTheFrame",
-              [](FrameSpec& f) {
-                  f.frmsizecod = 0;   // 128 bytes for a block full of 16-bit mantissas
-                  f.blocks[0].csnroffst = 63;
-                  for (auto& c : f.blocks[0].ch) {
-                      c.exps.fill(0);
-                      c.chbwcod = 60;
-                      c.fsnroffst = 15;
-                  }
-              }}),
+    ::testing::Values(Fault{"CouplingBeginPastEnd",
+                            [](FrameSpec& f) {
+                                auto& b = f.blocks[1];
+                                f.blocks[1].cplstre = b.cplinu = true;
+                                b.cplbegf = 15;
+                                b.cplendf = 0;
+                                b.ch[0].incpl = b.ch[1].incpl = true;
+                            }},
+                      Fault{"DeltaSegmentsPastBand49",
+                            [](FrameSpec& f) {
+                                f.blocks[2].deltbaie = true;
+                                f.blocks[2].ch[0].deltbae = 1;
+                                f.blocks[2].ch[0].deltas = {{31, 0, 4}, {15, 15, 6}};
+                            }},
+                      Fault{"ExponentsAbove24",
+                            [](FrameSpec& f) {
+                                auto& c = f.blocks[0].ch[1];
+                                for (int k = 0; k < 256; ++k)
+                                    c.exps[static_cast<size_t>(k)] = std::min(15 + 2 * k, 40);
+                            }},
+                      Fault{"BandwidthCode61", [](FrameSpec& f) { f.blocks[0].ch[0].chbwcod = 61; }},
+                      Fault{"BandwidthCode63", [](FrameSpec& f) { f.blocks[0].ch[1].chbwcod = 63; }},
+                      Fault{"FieldsRunPastTheFrame",
+                            [](FrameSpec& f) {
+                                f.frmsizecod = 0; // 128 bytes for a block full of 16-bit mantissas
+                                f.blocks[0].csnroffst = 63;
+                                for (auto& c : f.blocks[0].ch) {
+                                    c.exps.fill(0);
+                                    c.chbwcod = 60;
+                                    c.fsnroffst = 15;
+                                }
+                            }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BitReader, ReadsPastTheBufferGiveZerosAndFlagOverrun)
@@ -111,7 +113,8 @@ TEST(BitReader, MantissasPastTheBufferGiveZerosAndFlagTheBlock)
 // Real frames with random bytes changed and the CRC repaired, so the damage reaches the block decoder.
 TEST(MutatedFrames, NeverEscapeTheDecoderAndItRecovers)
 {
-    const auto names = {"ac3/5_1_48000.ac3", "ac3/stereo_44100.ac3", "ac3/4_1_32000.ac3", "ac3/mono_48000.ac3"};
+    const auto names = {"ac3/5_1_48000.ac3", "ac3/stereo_44100.ac3", "ac3/4_1_32000.ac3",
+                        "ac3/mono_48000.ac3"};
     std::mt19937 rng(20240611);
     for (const char* name : names) {
         const auto frames = SplitFrames(ReadFile(FixturePath(name)));

@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using namespace aurivox_test;
 
@@ -37,11 +38,13 @@ std::vector<int16_t> Reference(int bin)
 struct MixCase {
     const char* name;
     int acmod, lfeon, cmixlev, surmixlev;
-    int channel;   // -1: the LFE channel
+    int channel; // -1: the LFE channel
     double left, right;
 };
 
-class Downmix : public ::testing::TestWithParam<MixCase> {};
+class Downmix : public ::testing::TestWithParam<MixCase>
+{
+};
 
 TEST_P(Downmix, ChannelComesOutAtItsMixLevel)
 {
@@ -67,40 +70,38 @@ TEST_P(Downmix, ChannelComesOutAtItsMixLevel)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Downmix,
-    ::testing::Values(
-        MixCase{"DualMonoFirst", 0, 0, 0, 0, 0, kMono, kMono},
-        MixCase{"DualMonoSecondIgnored", 0, 0, 0, 0, 1, 0, 0},
-        MixCase{"DualMonoLfeNotMixed", 0, 1, 0, 0, -1, 0, 0},
-        MixCase{"DualMonoFirstWithLfe", 0, 1, 0, 0, 0, kMono, kMono},
-        MixCase{"MonoCentre", 1, 0, 0, 0, 0, kMono, kMono},
-        MixCase{"StereoLeft", 2, 0, 0, 0, 0, 1, 0},
-        MixCase{"StereoRight", 2, 0, 0, 0, 1, 0, 1},
-        MixCase{"StereoLfeNotMixed", 2, 1, 0, 0, -1, 0, 0},
-        MixCase{"ThreeZeroLeft", 3, 0, 0, 0, 0, kFront, 0},
-        MixCase{"ThreeZeroRight", 3, 0, 0, 0, 2, 0, kFront},
-        MixCase{"ThreeZeroCentreLevel0", 3, 0, 0, 0, 1, kCentre[0], kCentre[0]},
-        MixCase{"ThreeZeroCentreLevel1", 3, 0, 1, 0, 1, kCentre[1], kCentre[1]},
-        MixCase{"ThreeZeroCentreLevel2", 3, 0, 2, 0, 1, kCentre[2], kCentre[2]},
-        MixCase{"ThreeZeroCentreReservedLevel", 3, 0, 3, 0, 1, kCentre[3], kCentre[3]},
-        MixCase{"TwoOneSurroundLevel0", 4, 0, 0, 0, 2, kSurround[0], kSurround[0]},
-        MixCase{"TwoOneSurroundLevel1", 4, 0, 0, 1, 2, kSurround[1], kSurround[1]},
-        MixCase{"TwoOneSurroundOff", 4, 0, 0, 2, 2, 0, 0},
-        MixCase{"TwoOneSurroundReservedLevel", 4, 0, 0, 3, 2, kSurround[3], kSurround[3]},
-        MixCase{"TwoOneLfeNotMixed", 4, 1, 0, 0, -1, 0, 0},
-        MixCase{"ThreeOneSurround", 5, 0, 2, 1, 3, kSurround[1], kSurround[1]},
-        MixCase{"ThreeOneCentre", 5, 0, 2, 1, 1, kCentre[2], kCentre[2]},
-        MixCase{"TwoTwoLeftSurround", 6, 0, 0, 0, 2, kSurround[0], 0},
-        MixCase{"TwoTwoRightSurround", 6, 0, 0, 0, 3, 0, kSurround[0]},
-        MixCase{"TwoTwoSurroundOff", 6, 0, 0, 2, 3, 0, 0},
-        MixCase{"TwoTwoLfeNotMixed", 6, 1, 0, 0, -1, 0, 0},
-        MixCase{"TwoTwoWithLfeLeftSurround", 6, 1, 0, 1, 2, kSurround[1], 0},
-        MixCase{"ThreeTwoLeft", 7, 1, 0, 0, 0, kFront, 0},
-        MixCase{"ThreeTwoCentre", 7, 1, 0, 0, 1, kCentre[0], kCentre[0]},
-        MixCase{"ThreeTwoRight", 7, 1, 0, 0, 2, 0, kFront},
-        MixCase{"ThreeTwoLeftSurround", 7, 1, 0, 0, 3, kSurround[0], 0},
-        MixCase{"ThreeTwoRightSurround", 7, 1, 0, 1, 4, 0, kSurround[1]},
-        MixCase{"ThreeTwoLfe", 7, 1, 0, 0, -1, kFront, kFront},
-        MixCase{"ThreeTwoWithoutLfeFlag", 7, 0, 0, 0, 0, kFront, 0}),
+    ::testing::Values(MixCase{"DualMonoFirst", 0, 0, 0, 0, 0, kMono, kMono},
+                      MixCase{"DualMonoSecondIgnored", 0, 0, 0, 0, 1, 0, 0},
+                      MixCase{"DualMonoLfeNotMixed", 0, 1, 0, 0, -1, 0, 0},
+                      MixCase{"DualMonoFirstWithLfe", 0, 1, 0, 0, 0, kMono, kMono},
+                      MixCase{"MonoCentre", 1, 0, 0, 0, 0, kMono, kMono},
+                      MixCase{"StereoLeft", 2, 0, 0, 0, 0, 1, 0}, MixCase{"StereoRight", 2, 0, 0, 0, 1, 0, 1},
+                      MixCase{"StereoLfeNotMixed", 2, 1, 0, 0, -1, 0, 0},
+                      MixCase{"ThreeZeroLeft", 3, 0, 0, 0, 0, kFront, 0},
+                      MixCase{"ThreeZeroRight", 3, 0, 0, 0, 2, 0, kFront},
+                      MixCase{"ThreeZeroCentreLevel0", 3, 0, 0, 0, 1, kCentre[0], kCentre[0]},
+                      MixCase{"ThreeZeroCentreLevel1", 3, 0, 1, 0, 1, kCentre[1], kCentre[1]},
+                      MixCase{"ThreeZeroCentreLevel2", 3, 0, 2, 0, 1, kCentre[2], kCentre[2]},
+                      MixCase{"ThreeZeroCentreReservedLevel", 3, 0, 3, 0, 1, kCentre[3], kCentre[3]},
+                      MixCase{"TwoOneSurroundLevel0", 4, 0, 0, 0, 2, kSurround[0], kSurround[0]},
+                      MixCase{"TwoOneSurroundLevel1", 4, 0, 0, 1, 2, kSurround[1], kSurround[1]},
+                      MixCase{"TwoOneSurroundOff", 4, 0, 0, 2, 2, 0, 0},
+                      MixCase{"TwoOneSurroundReservedLevel", 4, 0, 0, 3, 2, kSurround[3], kSurround[3]},
+                      MixCase{"TwoOneLfeNotMixed", 4, 1, 0, 0, -1, 0, 0},
+                      MixCase{"ThreeOneSurround", 5, 0, 2, 1, 3, kSurround[1], kSurround[1]},
+                      MixCase{"ThreeOneCentre", 5, 0, 2, 1, 1, kCentre[2], kCentre[2]},
+                      MixCase{"TwoTwoLeftSurround", 6, 0, 0, 0, 2, kSurround[0], 0},
+                      MixCase{"TwoTwoRightSurround", 6, 0, 0, 0, 3, 0, kSurround[0]},
+                      MixCase{"TwoTwoSurroundOff", 6, 0, 0, 2, 3, 0, 0},
+                      MixCase{"TwoTwoLfeNotMixed", 6, 1, 0, 0, -1, 0, 0},
+                      MixCase{"TwoTwoWithLfeLeftSurround", 6, 1, 0, 1, 2, kSurround[1], 0},
+                      MixCase{"ThreeTwoLeft", 7, 1, 0, 0, 0, kFront, 0},
+                      MixCase{"ThreeTwoCentre", 7, 1, 0, 0, 1, kCentre[0], kCentre[0]},
+                      MixCase{"ThreeTwoRight", 7, 1, 0, 0, 2, 0, kFront},
+                      MixCase{"ThreeTwoLeftSurround", 7, 1, 0, 0, 3, kSurround[0], 0},
+                      MixCase{"ThreeTwoRightSurround", 7, 1, 0, 1, 4, 0, kSurround[1]},
+                      MixCase{"ThreeTwoLfe", 7, 1, 0, 0, -1, kFront, kFront},
+                      MixCase{"ThreeTwoWithoutLfeFlag", 7, 0, 0, 0, 0, kFront, 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Downmix, LoudInPhaseChannelsSaturateInsteadOfWrapping)

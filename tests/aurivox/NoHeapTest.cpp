@@ -15,7 +15,8 @@ extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* __libc_realloc(void*, size_t);
 extern "C" void* __libc_memalign(size_t, size_t);
 
-namespace {
+namespace
+{
 
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
@@ -52,7 +53,8 @@ extern "C" void* aligned_alloc(size_t alignment, size_t size)
     return __libc_memalign(alignment, size);
 }
 
-namespace {
+namespace
+{
 
 TEST(NoHeap, InitialisingAndDecodingAllocateNothing)
 {
@@ -63,7 +65,8 @@ TEST(NoHeap, InitialisingAndDecodingAllocateNothing)
         gCounting = true;
         AC3_DLL_InitialAC3();
         for (size_t pos = 0; pos < bytes.size(); pos += 3000) {
-            const int32_t end = AC3_DLL_Decode_Data(bytes.data() + pos, static_cast<int32_t>(std::min<size_t>(3000, bytes.size() - pos)), 0);
+            const int32_t end = AC3_DLL_Decode_Data(
+                bytes.data() + pos, static_cast<int32_t>(std::min<size_t>(3000, bytes.size() - pos)), 0);
             frames += end / AURIVOX_FRAME_OUTPUT_BYTES;
         }
         gCounting = false;

@@ -15,7 +15,8 @@
 #include <map>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 using namespace aurivox_test;
 
@@ -31,8 +32,8 @@ const std::string& StreamDir()
     return dir;
 }
 
-const std::map<std::string, double> kToneHz = {{"FL", 1000}, {"FR", 1500}, {"FC", 2000},
-                                               {"LFE", 250}, {"BL", 2500}, {"BR", 3000}, {"BC", 2500}};
+const std::map<std::string, double> kToneHz = {{"FL", 1000}, {"FR", 1500}, {"FC", 2000}, {"LFE", 250},
+                                               {"BL", 2500}, {"BR", 3000}, {"BC", 2500}};
 
 struct Layout {
     const char* name;
@@ -81,7 +82,7 @@ std::pair<double, double> Gains(const std::string& ch, int acmod, const aurivox:
         return {sl, 0.0};
     if (ch == "BR")
         return {0.0, sl};
-    return acmod == 7 ? std::pair{k, k} : std::pair{0.0, 0.0};   // LFE: only 3/2 mixes it
+    return acmod == 7 ? std::pair{k, k} : std::pair{0.0, 0.0}; // LFE: only 3/2 mixes it
 }
 
 struct Measured {
@@ -141,7 +142,9 @@ struct StreamCase {
     int rate;
 };
 
-class ToneStreams : public ::testing::TestWithParam<StreamCase> {};
+class ToneStreams : public ::testing::TestWithParam<StreamCase>
+{
+};
 
 TEST_P(ToneStreams, EveryChannelAtItsMixLevelWithLowDistortion)
 {
@@ -166,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ToneStreams, ::testing::ValuesIn(AllStreams())
     return std::string(kLayouts[info.param.layout].name) + "_" + std::to_string(info.param.rate);
 });
 
-class Coupling : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+class Coupling : public ::testing::TestWithParam<std::tuple<int, bool>>
+{
+};
 
 TEST_P(Coupling, OnAndOffDecodeToTheSameLevels)
 {
@@ -221,11 +226,14 @@ std::vector<int16_t> FfmpegDecode(const std::string& path)
     return pcm;
 }
 
-class AgainstFfmpeg : public ::testing::TestWithParam<std::string> {};
+class AgainstFfmpeg : public ::testing::TestWithParam<std::string>
+{
+};
 
 TEST_P(AgainstFfmpeg, TwoChannelStreamsMatchAnotherDecoder)
 {
-    const std::string path = GetParam().rfind("ac3/", 0) == 0 ? FixturePath(GetParam()) : StreamDir() + "/" + GetParam();
+    const std::string path =
+        GetParam().rfind("ac3/", 0) == 0 ? FixturePath(GetParam()) : StreamDir() + "/" + GetParam();
     const auto ours = DecodeStream(path).pcm;
     const auto theirs = FfmpegDecode(path);
     ASSERT_EQ(ours.size(), theirs.size());
@@ -242,8 +250,9 @@ TEST_P(AgainstFfmpeg, TwoChannelStreamsMatchAnotherDecoder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, AgainstFfmpeg,
-                         ::testing::Values("ac3/stereo_48000.ac3", "ac3/stereo_44100.ac3", "ac3/stereo_32000.ac3",
-                                           "stereo_cpl0_48000.ac3", "stereo_cpl1_48000.ac3", "stereo_32000.ac3"),
+                         ::testing::Values("ac3/stereo_48000.ac3", "ac3/stereo_44100.ac3",
+                                           "ac3/stereo_32000.ac3", "stereo_cpl0_48000.ac3",
+                                           "stereo_cpl1_48000.ac3", "stereo_32000.ac3"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

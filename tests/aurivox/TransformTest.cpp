@@ -13,7 +13,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using aurivox::kWindow;
 
@@ -38,14 +39,16 @@ void DirectTransform(const double* X, bool shortBlocks, double* out)
         } else {
             const int m = n - 256;
             for (int k = 0; k < 128; ++k)
-                sum += X[2 * k + 1] * std::cos(2 * M_PI / 1024 * (2 * m + 1) * (2 * k + 1) + M_PI / 2 * (2 * k + 1));
+                sum += X[2 * k + 1] *
+                       std::cos(2 * M_PI / 1024 * (2 * m + 1) * (2 * k + 1) + M_PI / 2 * (2 * k + 1));
         }
         out[n] = -sum * Window512(n);
     }
 }
 
-class TransformTest : public ::testing::TestWithParam<bool> {
-protected:
+class TransformTest : public ::testing::TestWithParam<bool>
+{
+  protected:
     void SetUp() override { aurivox::BuildTables(); }
 };
 

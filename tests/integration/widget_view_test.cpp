@@ -12,7 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::wstring FixturePath(const char* name)
 {

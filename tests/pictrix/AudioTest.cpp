@@ -170,7 +170,8 @@ TEST(PictrixPcmEvents, LeadingGapBecomesSilence)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // A run placed on an I-frame by a Seek has sound from its first picture on, without silence.
 TEST(PictrixPcmEvents, SeekToAnIntraStartsWithSound)

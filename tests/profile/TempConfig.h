@@ -10,8 +10,9 @@
 #include <iterator>
 #include <string>
 
-class TempConfig : public ::testing::Test {
-protected:
+class TempConfig : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "vistrel-settings-XXXXXX").string();
@@ -48,6 +49,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-private:
+  private:
     std::filesystem::path m_root;
 };

@@ -5,10 +5,12 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
-class IniFile : public TempConfig {
-protected:
+class IniFile : public TempConfig
+{
+  protected:
     std::string Path() const { return Work("test.ini"); }
     std::string Read(const std::string& section, const std::string& key, int size = 520)
     {
@@ -153,7 +155,8 @@ TEST_F(IniFile, FirstWriteCreatesTheFileAndKeysKeepTheirWritingOrder)
     ASSERT_TRUE(WritePrivateProfileString("SRC", "SRC_NAME001", "/v/b.vob", Path()));
     EXPECT_EQ(ReadText(Path()),
               "[SRC]\nSRC_NAME000=/v/a.vob\nSRC_NAME001=/v/b.vob\n[DST]\nDST_NAME=/o/a.avi\n");
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(::stat(Path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0600, 0600u);
 }

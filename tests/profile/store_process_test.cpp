@@ -12,15 +12,15 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using StoreProcesses = TempConfig;
 
 const char* kKey = "Software\\ZELT\\Vistrel";
 
 // Runs body in a child process; returns its pid.
-template <typename Body>
-pid_t Spawn(Body body)
+template <typename Body> pid_t Spawn(Body body)
 {
     pid_t pid = ::fork();
     if (pid == 0) {

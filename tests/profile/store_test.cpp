@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-class Store : public TempConfig {
-protected:
+class Store : public TempConfig
+{
+  protected:
     std::string FileOf(const std::string& keyPath) const { return CProfileStore(keyPath).FilePath(); }
 };
 

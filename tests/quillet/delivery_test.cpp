@@ -1,8 +1,8 @@
 // Lines reach Quillet from several processes at once, a missing or mute program never holds the
 // sender for more than 10 s, and a batch error report arrives as its four lines.
 #include "ErrorReport.h"
-#include "QuilletProtocol.h"
 #include "QtPrinters.h"
+#include "QuilletProtocol.h"
 #include "ScopedLang.h"
 #include "SendLogMsg.h"
 #include "VistrelDoc.h"
@@ -20,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class QuilletDelivery : public ::testing::Test {
-protected:
+class QuilletDelivery : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -61,7 +63,10 @@ protected:
         return texts;
     }
 
-    static QString Sender() { return QCoreApplication::applicationDirPath() + QStringLiteral("/quillet_sender"); }
+    static QString Sender()
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/quillet_sender");
+    }
 
     QTemporaryDir m_dir;
     std::pair<QByteArray, QByteArray> m_saved;
@@ -114,8 +119,9 @@ TEST_F(QuilletDelivery, AProgramThatNeverListensHoldsTheSenderAtMostTenSeconds)
 }
 
 // The report's host as the controller builds it: log lines go through CSendLogMsg.
-class SendingHost : public IErrorReportHost {
-public:
+class SendingHost : public IErrorReportHost
+{
+  public:
     int boxes = 0;
     int BatchNo() const override { return 12; }
     QString BatchProjectPath() const override { return QStringLiteral("/projects/0011_l.ini"); }

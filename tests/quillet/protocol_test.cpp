@@ -1,13 +1,14 @@
 // The frame format between senders and Quillet, and the log's line format.
+#include "QtPrinters.h"
 #include "QuilletLog.h"
 #include "QuilletProtocol.h"
-#include "QtPrinters.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(QuilletFrame, RoundTripsWholeAndSplitFrames)
 {
@@ -30,7 +31,9 @@ TEST(QuilletFrame, RoundTripsWholeAndSplitFrames)
 
 TEST(QuilletFrame, RefusesAnOverlongFrame)
 {
-    QByteArray buffer("\x7f\xff\xff\xff" "abc", 7);
+    QByteArray buffer("\x7f\xff\xff\xff"
+                      "abc",
+                      7);
     QString text;
     EXPECT_EQ(quillet::TakeFrame(buffer, text), -1);
     QByteArray shortBuffer("\x00\x00", 2);
@@ -42,8 +45,9 @@ TEST(QuilletLog, StampsEachLineAndIndentsContinuations)
     const QDateTime when(QDate(2024, 3, 9), QTime(7, 5, 3, 42));
     EXPECT_EQ(CQuilletLog::Format(when, QStringLiteral("Error.No.0501 - Memory shortage")),
               QStringLiteral("2024-03-09 07:05:03.042  Error.No.0501 - Memory shortage"));
-    EXPECT_EQ(CQuilletLog::Format(when, QStringLiteral("a\r\nb\nc")),
-              QStringLiteral("2024-03-09 07:05:03.042  a\n                         b\n                         c"));
+    EXPECT_EQ(
+        CQuilletLog::Format(when, QStringLiteral("a\r\nb\nc")),
+        QStringLiteral("2024-03-09 07:05:03.042  a\n                         b\n                         c"));
     EXPECT_EQ(CQuilletLog::Format(when, QString()), QStringLiteral("2024-03-09 07:05:03.042  "));
 }
 

@@ -19,7 +19,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct MoveCase {
     int selected;
@@ -33,7 +34,9 @@ void PrintTo(const MoveCase& c, std::ostream* os)
     *os << (c.down ? "down from " : "up from ") << c.selected;
 }
 
-class ListMoves : public ::testing::TestWithParam<MoveCase> {};
+class ListMoves : public ::testing::TestWithParam<MoveCase>
+{
+};
 
 TEST_P(ListMoves, SwapWithTheNeighbourAndKeepTheSelection)
 {
@@ -100,8 +103,9 @@ TEST(DragListBoxEx, RowsAreStripedAndTheSelectionGreen)
     EXPECT_EQ(CDragListBoxEx::RowColor(3, true), QColor(0, 255, 0));
 }
 
-class DropList : public CDragListBoxEx {
-public:
+class DropList : public CDragListBoxEx
+{
+  public:
     using CDragListBoxEx::dropEvent;
 };
 
@@ -110,7 +114,8 @@ TEST(DragListBoxEx, DroppedFilesAreAddedAsPaths)
     DropList list;
     list.show();
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/v/A_1.VOB")), QUrl::fromLocalFile(QStringLiteral("/v/B.mpg"))});
+    data.setUrls(
+        {QUrl::fromLocalFile(QStringLiteral("/v/A_1.VOB")), QUrl::fromLocalFile(QStringLiteral("/v/B.mpg"))});
     QDropEvent drop(QPointF(3, 3), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     list.dropEvent(&drop);
     EXPECT_EQ(list.Texts(), (QStringList{QStringLiteral("/v/A_1.VOB"), QStringLiteral("/v/B.mpg")}));

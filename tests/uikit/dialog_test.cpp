@@ -19,10 +19,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class ProbeDialog : public CBaseDialog {
-public:
+class ProbeDialog : public CBaseDialog
+{
+  public:
     explicit ProbeDialog(QWidget* owner = nullptr, BOOL sysMenu = TRUE, BOOL child = FALSE)
         : CBaseDialog(4242, owner, sysMenu, child)
     {
@@ -41,7 +43,7 @@ public:
     int postInits = 0;
     int oks = 0;
 
-protected:
+  protected:
     void OnDropPath(const QString& path) override { dropped << path; }
     BOOL UpdateData(BOOL save) override
     {
@@ -70,7 +72,8 @@ TEST(BaseDialog, SystemMenuStartsWithHelpAndAboutInEachLanguage)
         const QStringList texts = MenuTexts(dialog.SystemMenu());
         ASSERT_GE(texts.size(), 3);
         EXPECT_EQ(texts[0], QStringLiteral("Help\tF1"));
-        EXPECT_EQ(texts[1], japanese ? QStringLiteral("バージョン情報...\tF10") : QStringLiteral("About...\tF10"));
+        EXPECT_EQ(texts[1],
+                  japanese ? QStringLiteral("バージョン情報...\tF10") : QStringLiteral("About...\tF10"));
         EXPECT_EQ(texts[2], QStringLiteral("-"));
     }
     ProbeDialog plain(nullptr, FALSE);
@@ -140,7 +143,8 @@ TEST(BaseDialog, DroppedFilesArriveOnceEachInOrder)
                   QUrl::fromLocalFile(QStringLiteral("/b/two three.ini"))});
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     static_cast<QObject&>(dialog).event(&drop); // past the drag manager
-    EXPECT_EQ(dialog.dropped, (QStringList{QStringLiteral("/a/one.vob"), QStringLiteral("/b/two three.ini")}));
+    EXPECT_EQ(dialog.dropped,
+              (QStringList{QStringLiteral("/a/one.vob"), QStringLiteral("/b/two three.ini")}));
 }
 
 TEST(BaseDialog, ATooltipShowsTheControlsOwnText)
@@ -168,7 +172,7 @@ TEST(BaseDialog, SetItemTextFitsTheTextButStaysInsideTheDialog)
     EXPECT_EQ(dialog.label->geometry().right() + 1, dialog.width());
     dialog.SetItemText(1001, QStringLiteral("x"), FALSE);
     EXPECT_EQ(dialog.label->geometry().right() + 1, dialog.width()); // no fit: size kept
-    dialog.SetItemText(9999, text, TRUE);                             // no such control: nothing
+    dialog.SetItemText(9999, text, TRUE);                            // no such control: nothing
 }
 
 TEST(BaseDialog, TheOwnerHidesWhenTheSizeIsZeroExceptInChildMode)

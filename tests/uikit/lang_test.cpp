@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct LangCase {
     const char* lcAll;
@@ -22,7 +23,9 @@ void PrintTo(const LangCase& c, std::ostream* os)
         << " LANG=" << (c.lang ? c.lang : "-");
 }
 
-class LanguageRule : public ::testing::TestWithParam<LangCase> {};
+class LanguageRule : public ::testing::TestWithParam<LangCase>
+{
+};
 
 TEST_P(LanguageRule, FirstSetVariableDecides)
 {
@@ -33,11 +36,12 @@ TEST_P(LanguageRule, FirstSetVariableDecides)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LanguageRule,
-    ::testing::Values(LangCase{nullptr, nullptr, nullptr, false}, LangCase{nullptr, nullptr, "ja_JP.UTF-8", true},
-                      LangCase{nullptr, nullptr, "en_US.UTF-8", false}, LangCase{"ja_JP.UTF-8", nullptr, "C", true},
-                      LangCase{"C", nullptr, "ja_JP.UTF-8", false}, // LC_ALL set: LANG is not asked
-                      LangCase{"", "ja", "en_US.UTF-8", true},      // an empty variable counts as unset
-                      LangCase{nullptr, "en_GB", "ja_JP", false}, LangCase{nullptr, nullptr, "jp_JP", false}));
+    ::testing::Values(
+        LangCase{nullptr, nullptr, nullptr, false}, LangCase{nullptr, nullptr, "ja_JP.UTF-8", true},
+        LangCase{nullptr, nullptr, "en_US.UTF-8", false}, LangCase{"ja_JP.UTF-8", nullptr, "C", true},
+        LangCase{"C", nullptr, "ja_JP.UTF-8", false}, // LC_ALL set: LANG is not asked
+        LangCase{"", "ja", "en_US.UTF-8", true},      // an empty variable counts as unset
+        LangCase{nullptr, "en_GB", "ja_JP", false}, LangCase{nullptr, nullptr, "jp_JP", false}));
 
 TEST(LoadLangString, PicksByTheLanguageAskedAfreshEachTime)
 {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string Folder()
 {
@@ -73,7 +74,8 @@ std::string WriteDib(const std::string& path, DWORD rate, DWORD scale, int frame
     EXPECT_EQ(AVIStreamSetFormat(dib, 0, &bi, sizeof bi), AVIERR_OK);
     std::vector<BYTE> bits(bi.biSizeImage, 0x55);
     for (int i = 0; i < frames; ++i)
-        EXPECT_EQ(AVIStreamWrite(dib, i, 1, bits.data(), static_cast<LONG>(bits.size()), AVIIF_KEYFRAME, nullptr, nullptr),
+        EXPECT_EQ(AVIStreamWrite(dib, i, 1, bits.data(), static_cast<LONG>(bits.size()), AVIIF_KEYFRAME,
+                                 nullptr, nullptr),
                   AVIERR_OK);
     AVIStreamRelease(raw);
     AVIStreamRelease(dib);
@@ -118,7 +120,8 @@ TEST(VfwAviFile, StreamsComeBeforeTheFirstSampleAndFormatsReadBack)
 
     std::vector<BYTE> bits(bi.biSizeImage, 1);
     LONG samples = 0, bytes = 0;
-    ASSERT_EQ(AVIStreamWrite(raw, 0, 1, bits.data(), static_cast<LONG>(bits.size()), AVIIF_KEYFRAME, &samples, &bytes),
+    ASSERT_EQ(AVIStreamWrite(raw, 0, 1, bits.data(), static_cast<LONG>(bits.size()), AVIIF_KEYFRAME, &samples,
+                             &bytes),
               AVIERR_OK);
     EXPECT_EQ(samples, 1);
     EXPECT_EQ(bytes, static_cast<LONG>(bits.size()));

@@ -10,9 +10,13 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
-constexpr FOURCC Fcc(const char (&s)[5]) { return MakeFourCC(s[0], s[1], s[2], s[3]); }
+constexpr FOURCC Fcc(const char (&s)[5])
+{
+    return MakeFourCC(s[0], s[1], s[2], s[3]);
+}
 
 BITMAPINFOHEADER Frame(int w, int h, int bits = 24, DWORD compression = BI_RGB)
 {
@@ -38,7 +42,8 @@ struct Hic {
     std::vector<BYTE> State() const
     {
         std::vector<BYTE> s(static_cast<std::size_t>(ICSendMessage(h, ICM_GETSTATE, 0, 0)));
-        ICSendMessage(h, ICM_GETSTATE, reinterpret_cast<std::intptr_t>(s.data()), static_cast<std::intptr_t>(s.size()));
+        ICSendMessage(h, ICM_GETSTATE, reinterpret_cast<std::intptr_t>(s.data()),
+                      static_cast<std::intptr_t>(s.size()));
         return s;
     }
 };
@@ -103,7 +108,8 @@ TEST(VfwCompressors, FormatQuery)
     for (const Case& c : cases) {
         Hic hic(c.handler);
         ASSERT_NE(hic.h, nullptr) << c.name;
-        EXPECT_EQ(ICSendMessage(hic.h, ICM_COMPRESS_QUERY, reinterpret_cast<std::intptr_t>(&c.in), 0) == ICERR_OK,
+        EXPECT_EQ(ICSendMessage(hic.h, ICM_COMPRESS_QUERY, reinterpret_cast<std::intptr_t>(&c.in), 0) ==
+                      ICERR_OK,
                   c.accepted)
             << c.name;
         if (!c.accepted)
@@ -117,8 +123,9 @@ TEST(VfwCompressors, FormatQuery)
     }
 }
 
-class Scripted : public IVfwCompressorDialogUi {
-public:
+class Scripted : public IVfwCompressorDialogUi
+{
+  public:
     Scripted() { VfwSetCompressorDialogUi(this); }
     ~Scripted() override { VfwSetCompressorDialogUi(nullptr); }
     bool Configure(void*, const std::string& title, std::vector<VfwConfigField>& fields) override

@@ -10,7 +10,8 @@
 
 #include <set>
 
-namespace {
+namespace
+{
 
 CCmdUI Query(const ViewCommandState& s, int id)
 {
@@ -39,11 +40,11 @@ TEST(RangeRules, StartAndEndFramesFollowThePositionAgainstTheBounds)
     };
     // Range 2048 .. 8192.
     const Case cases[] = {
-        {true, 0, kStateStopped, true, false},       {true, 2048, kStateStopped, true, false},
-        {true, 4096, kStateStopped, true, true},     {true, 8191, kStateStopped, true, true},
-        {true, 8192, kStateStopped, false, true},    {true, 10240, kStateStopped, false, true},
-        {false, 4096, kStateStopped, false, false},  {true, 4096, kStatePaused, false, false},
-        {true, 4096, kStateRunning, false, false},   {true, ~0ULL, kStateStopped, false, true},
+        {true, 0, kStateStopped, true, false},      {true, 2048, kStateStopped, true, false},
+        {true, 4096, kStateStopped, true, true},    {true, 8191, kStateStopped, true, true},
+        {true, 8192, kStateStopped, false, true},   {true, 10240, kStateStopped, false, true},
+        {false, 4096, kStateStopped, false, false}, {true, 4096, kStatePaused, false, false},
+        {true, 4096, kStateRunning, false, false},  {true, ~0ULL, kStateStopped, false, true},
     };
     for (const Case& c : cases) {
         ViewCommandState s = OpenStopped();
@@ -67,7 +68,7 @@ TEST(ZoomRules, AnItemIsTickedOnlyForItsExactFactor)
     const struct {
         double zoom;
         int ticked; // 0: none
-    } cases[] = {{0.25, 32771}, {0.5, 32772}, {1.0, 32773}, {1.5, 32774}, {2.0, 32775},
+    } cases[] = {{0.25, 32771}, {0.5, 32772}, {1.0, 32773}, {1.5, 32774},  {2.0, 32775},
                  {4.0, 32776},  {8.0, 0},     {0.125, 0},   {1.0000001, 0}};
     for (const auto& c : cases) {
         ViewCommandState s;
@@ -88,8 +89,9 @@ TEST(FilterRules, LuminanceAndClippingAreLockedOnlyWhileARunWritesOutputs)
         bool anyOutput;
         bool enabled;
     } cases[] = {
-        {false, kStateStopped, false, false}, {true, kStateStopped, true, true},  {true, kStateRunning, false, true},
-        {true, kStateRunning, true, false},   {true, kStatePaused, true, true},   {true, kStateStepOne, true, true},
+        {false, kStateStopped, false, false}, {true, kStateStopped, true, true},
+        {true, kStateRunning, false, true},   {true, kStateRunning, true, false},
+        {true, kStatePaused, true, true},     {true, kStateStepOne, true, true},
     };
     for (const auto& c : cases) {
         ViewCommandState s;
@@ -166,8 +168,9 @@ TEST(OpenRules, OpeningAndBatchesWaitForStoppedWithNoRunOnTheStack)
         bool open;
         bool batch;
     } cases[] = {
-        {kStateStopped, false, true, true},   {kStateStopped, true, false, false}, {kStateRunning, true, false, true},
-        {kStatePaused, true, false, false},   {kStateStepOne, true, false, false},
+        {kStateStopped, false, true, true},  {kStateStopped, true, false, false},
+        {kStateRunning, true, false, true},  {kStatePaused, true, false, false},
+        {kStateStepOne, true, false, false},
     };
     for (const auto& c : cases) {
         ViewCommandState s;

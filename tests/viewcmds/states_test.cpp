@@ -9,11 +9,13 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 // Columns: no source, stopped, playing, making JPG images, paused, extracting. 'E' on, '-' off.
 constexpr int kStates = 6;
-const char* const kStateNames[kStates] = {"no source", "stopped", "playing", "making", "paused", "extracting"};
+const char* const kStateNames[kStates] = {"no source", "stopped", "playing",
+                                          "making",    "paused",  "extracting"};
 
 struct Row {
     int id;
@@ -87,7 +89,8 @@ Snapshot Take(CVistrelView& view)
 
 // The snapshot taken at the first event pump of a run started by start, which the run is then
 // stopped from. before runs at that pump first (to pause, for instance).
-Snapshot DuringRun(EngineHarness& h, const std::function<void()>& start, const std::function<void()>& before = {})
+Snapshot DuringRun(EngineHarness& h, const std::function<void()>& start,
+                   const std::function<void()>& before = {})
 {
     Snapshot snapshot;
     int pumps = 0;
@@ -121,15 +124,18 @@ TEST(CommandStates, EveryCommandInEveryState)
     h.doc->m_bOutJPG = TRUE;
     states[3] = DuringRun(h, [&] { h.Play(); });
     h.doc->m_bOutJPG = FALSE;
-    states[4] = DuringRun(h, [&] { h.Play(); }, [&] { h.view->OnPause(); });
+    states[4] = DuringRun(
+        h, [&] { h.Play(); }, [&] { h.view->OnPause(); });
     h.host.extractKind = 0;
     states[5] = DuringRun(h, [&] { h.view->OnExtractAudio(); });
 
     for (const Row& row : kRows) {
         for (int s = 0; s < kStates; ++s) {
             const CCmdUI& ui = states[s][row.id];
-            EXPECT_EQ(ui.enabled, row.enabled[s] == 'E') << "command " << row.id << " enabled, " << kStateNames[s];
-            EXPECT_EQ(ui.checked, row.checked[s] == 'E') << "command " << row.id << " ticked, " << kStateNames[s];
+            EXPECT_EQ(ui.enabled, row.enabled[s] == 'E')
+                << "command " << row.id << " enabled, " << kStateNames[s];
+            EXPECT_EQ(ui.checked, row.checked[s] == 'E')
+                << "command " << row.id << " ticked, " << kStateNames[s];
         }
     }
 }
@@ -142,13 +148,15 @@ TEST(CommandStates, GuardedCommandsDoNothingWhenCalledWhileARunIsOn)
     h.host.openFile = [&](SaveFileRequest&) { return ++asked, false; };
     h.host.fileList = [&](std::vector<std::wstring>&) { return ++asked, false; };
     const std::wstring other = WFixture("noaudio.mpg");
-    DuringRun(h, [&] { h.Play(); }, [&] {
-        h.view->OnPause();
-        h.view->OnOpen();
-        h.view->OnOpenByList();
-        h.view->OnDropFiles({other});
-        h.view->OnDragText(other);
-    });
+    DuringRun(
+        h, [&] { h.Play(); },
+        [&] {
+            h.view->OnPause();
+            h.view->OnOpen();
+            h.view->OnOpenByList();
+            h.view->OnDropFiles({other});
+            h.view->OnDragText(other);
+        });
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(h.doc->m_strSource, WFixture("lpcm.mpg"));
 }

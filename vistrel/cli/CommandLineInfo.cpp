@@ -6,19 +6,21 @@
 #define VISTREL_VERSION_TEXT "0"
 #endif
 
-namespace {
+namespace
+{
 
-const char* const kBatchOptions = "  --jobs N           run up to N projects at once, each in its own process\n"
-                                  "  --out DIR          output folder for this run\n"
-                                  "  --images LIST      also write image files: any of jpg,bmp,tif,png\n"
-                                  "  --interval N       image output interval for this run\n"
-                                  "  --first-number N   batch number of the first project (default 1)\n"
-                                  "  --no-log-program   log lines go to stderr only\n"
-                                  "  --quiet            no progress line\n"
-                                  "  --help             show this text\n"
-                                  "  --version          show the version\n"
-                                  "\n"
-                                  "Exit status: 0 when every project succeeded, 1 when one failed, 2 for a usage error.\n";
+const char* const kBatchOptions =
+    "  --jobs N           run up to N projects at once, each in its own process\n"
+    "  --out DIR          output folder for this run\n"
+    "  --images LIST      also write image files: any of jpg,bmp,tif,png\n"
+    "  --interval N       image output interval for this run\n"
+    "  --first-number N   batch number of the first project (default 1)\n"
+    "  --no-log-program   log lines go to stderr only\n"
+    "  --quiet            no progress line\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n"
+    "\n"
+    "Exit status: 0 when every project succeeded, 1 when one failed, 2 for a usage error.\n";
 
 } // namespace
 

@@ -2,7 +2,8 @@
 // toolbar, the accelerators and the context menus.
 #pragma once
 
-namespace cmd {
+namespace cmd
+{
 // File
 inline constexpr int kOpen = 57601;
 inline constexpr int kOpenByList = 32850;

@@ -11,8 +11,9 @@ struct CCmdUI {
     bool radio = false; // shown as a radio choice when checked
 };
 
-class ICommandTarget {
-public:
+class ICommandTarget
+{
+  public:
     virtual ~ICommandTarget() = default;
     // True when the command belongs to this target (and was run).
     virtual bool OnCommand(int id) = 0;

@@ -12,8 +12,9 @@
 class CVistrelDoc;
 
 // What a report needs from the view and its screen; the controller implements it.
-class IErrorReportHost {
-public:
+class IErrorReportHost
+{
+  public:
     virtual ~IErrorReportHost() = default;
     // The batch number of the running project; 0 when not in a batch.
     virtual int BatchNo() const = 0;

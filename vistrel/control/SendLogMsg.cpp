@@ -8,7 +8,8 @@
 #include <QProcess>
 #include <QThread>
 
-namespace {
+namespace
+{
 
 bool ConnectWithin(QLocalSocket& socket, const QString& name, const QDeadlineTimer& deadline)
 {

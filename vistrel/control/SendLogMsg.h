@@ -11,8 +11,9 @@
 
 #include <QString>
 
-class CSendLogMsg {
-public:
+class CSendLogMsg
+{
+  public:
     static constexpr int kWaitMs = 10000;
 
     virtual ~CSendLogMsg() = default;

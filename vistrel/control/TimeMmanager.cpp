@@ -17,8 +17,14 @@ DWORD CTimeMmanager::Start()
     return m_dwStart;
 }
 
-void CTimeMmanager::Clear() { m_dwTotal = 0; }
-void CTimeMmanager::SetLimit(DWORD limit) { m_dwLimit = limit; }
+void CTimeMmanager::Clear()
+{
+    m_dwTotal = 0;
+}
+void CTimeMmanager::SetLimit(DWORD limit)
+{
+    m_dwLimit = limit;
+}
 
 DWORD CTimeMmanager::Accumulate()
 {
@@ -26,6 +32,15 @@ DWORD CTimeMmanager::Accumulate()
     return m_dwTotal;
 }
 
-DWORD CTimeMmanager::GetTotal() { return m_dwTotal; }
-DWORD CTimeMmanager::Elapsed() { return Now() - m_dwStart; }
-BOOL CTimeMmanager::IsOver() { return m_dwLimit < Elapsed() ? TRUE : FALSE; }
+DWORD CTimeMmanager::GetTotal()
+{
+    return m_dwTotal;
+}
+DWORD CTimeMmanager::Elapsed()
+{
+    return Now() - m_dwStart;
+}
+BOOL CTimeMmanager::IsOver()
+{
+    return m_dwLimit < Elapsed() ? TRUE : FALSE;
+}

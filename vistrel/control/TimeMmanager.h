@@ -6,8 +6,9 @@
 
 #include "wintypes.h"
 
-class CTimeMmanager {
-public:
+class CTimeMmanager
+{
+  public:
     CTimeMmanager();
     virtual ~CTimeMmanager();
     virtual DWORD Start();              // start := now; returns it
@@ -15,10 +16,10 @@ public:
     virtual void SetLimit(DWORD limit); // ms
     virtual DWORD Accumulate();         // total += now - start; returns total
     virtual DWORD GetTotal();
-    virtual DWORD Elapsed();            // now - start
-    virtual BOOL IsOver();              // limit < Elapsed
+    virtual DWORD Elapsed(); // now - start
+    virtual BOOL IsOver();   // limit < Elapsed
 
-private:
+  private:
     static DWORD Now();
 
     DWORD m_dwStart;

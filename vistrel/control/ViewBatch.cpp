@@ -2,9 +2,9 @@
 // dialog (or of the command line's batch runner).
 #include "VistrelView.h"
 
-#include "avi/EncAVI2.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
+#include "avi/EncAVI2.h"
 
 void CVistrelView::OnBatEncode()
 {

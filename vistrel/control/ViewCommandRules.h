@@ -11,9 +11,9 @@ struct ViewCommandState {
     int state = 5; // engine state of the document (Stopped)
     bool anyOutput = false;
     bool extracting = false;
-    bool audioOnly = false;      // the decoder runs without pictures
-    bool runOnStack = false;     // a run, also a one-picture one, is on the stack
-    bool outputDiffers = false;  // the identity test of clipping and resizing fails
+    bool audioOnly = false;     // the decoder runs without pictures
+    bool runOnStack = false;    // a run, also a one-picture one, is on the stack
+    bool outputDiffers = false; // the identity test of clipping and resizing fails
     bool range = false;
     std::uint64_t pos = 0;
     std::uint64_t rangeStart = 0;

@@ -3,10 +3,10 @@
 #include "VistrelView.h"
 
 #include "AppProfile.h"
-#include "wmv/EncWMVWMA.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "wave/WaveFileACM.h"
+#include "wmv/EncWMVWMA.h"
 
 void CVistrelView::OnExtractAudio()
 {

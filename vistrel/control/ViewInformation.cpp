@@ -7,7 +7,8 @@
 
 #include <cwchar>
 
-namespace {
+namespace
+{
 
 constexpr int kTrackCount = 8;
 constexpr int kNoTrack = 100;

@@ -8,8 +8,9 @@
 
 #include <string>
 
-class IViewSeam : public ICommandTarget {
-public:
+class IViewSeam : public ICommandTarget
+{
+  public:
     // Opens a source through the view's source routines; 0 on success, else an error number.
     virtual int OpenSource(const std::wstring& path) = 0;
 };

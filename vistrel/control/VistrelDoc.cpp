@@ -54,7 +54,8 @@ BOOL* CVistrelDoc::OutputSwitch(int id)
     }
 }
 
-namespace {
+namespace
+{
 
 int PreviewIntervalOf(int id)
 {

@@ -25,8 +25,9 @@ inline constexpr int kStatePaused = 3;
 inline constexpr int kStateStopped = 5;
 inline constexpr int kStateStepOne = 6;
 
-class CVistrelDoc : public ICommandTarget {
-public:
+class CVistrelDoc : public ICommandTarget
+{
+  public:
     static constexpr int kFileInfoCount = 20;
 
     CVistrelDoc();
@@ -75,7 +76,7 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI& ui) override;
 
-private:
+  private:
     BOOL* OutputSwitch(int id);
 
     IViewSeam* m_pView = nullptr;

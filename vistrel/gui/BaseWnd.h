@@ -5,9 +5,10 @@
 
 #include <QWidget>
 
-class CBaseWnd : public QWidget {
+class CBaseWnd : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     CBaseWnd();
     ~CBaseWnd() override;
 
@@ -19,10 +20,10 @@ public:
     QWidget* Owner() const { return m_owner; }
     bool IsChild() const { return m_child; }
 
-protected:
+  protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QWidget* m_owner = nullptr;
     bool m_child = false;
 };

@@ -26,7 +26,8 @@ QImage ImageOfPackedDib(const BYTE* block, std::size_t bytes)
     std::memcpy(&header, block, sizeof header);
     if (header.biWidth <= 0 || header.biHeight <= 0)
         return {};
-    const std::size_t stride = (static_cast<std::size_t>(header.biWidth) * 3 + 3) & ~static_cast<std::size_t>(3);
+    const std::size_t stride =
+        (static_cast<std::size_t>(header.biWidth) * 3 + 3) & ~static_cast<std::size_t>(3);
     if (bytes - sizeof header < stride * static_cast<std::size_t>(header.biHeight))
         return {};
     return ImageOfDib(block + sizeof header, header);

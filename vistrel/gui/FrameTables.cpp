@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 QString ReadResource(const QString& path)
 {
@@ -122,8 +123,8 @@ std::vector<CAccelerator> ParseAcceleratorTable(const QString& text, QString* er
         const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
         bool ok = false;
         const int id = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
-        const QKeySequence key = parts.size() == 2 ? QKeySequence(parts[0], QKeySequence::PortableText)
-                                                   : QKeySequence();
+        const QKeySequence key =
+            parts.size() == 2 ? QKeySequence(parts[0], QKeySequence::PortableText) : QKeySequence();
         if (!ok || id <= 0 || key.isEmpty()) {
             Fail(error, static_cast<int>(n + 1), QStringLiteral("not \"<key> <id>\""));
             continue;

@@ -11,8 +11,8 @@
 struct CMenuNode {
     enum class Kind { Item, Separator, Popup };
     Kind kind = Kind::Item;
-    int id = 0;        // items only
-    QString text;      // items and popups, as in the table ("Open(&O)...\tCtrl+O")
+    int id = 0;                // items only
+    QString text;              // items and popups, as in the table ("Open(&O)...\tCtrl+O")
     bool rightAligned = false; // top-level popups only
     std::vector<CMenuNode> children;
 };

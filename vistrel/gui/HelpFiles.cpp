@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 QString HelpFolder()
 {
     const QString program = QString::fromStdString(ProgramFolder());
-    const QString installed = QDir::cleanPath(program + QStringLiteral("/" VISTREL_BIN_TO_DATA "/vistrel/help"));
+    const QString installed =
+        QDir::cleanPath(program + QStringLiteral("/" VISTREL_BIN_TO_DATA "/vistrel/help"));
     return QFileInfo::exists(installed) ? installed : program + QStringLiteral("/help");
 }
 
@@ -20,7 +22,8 @@ QString HelpFolder()
 
 QString HelpIndexPath()
 {
-    return HelpFolder() + (IsJapanese() ? QStringLiteral("/ja/index.html") : QStringLiteral("/en/index.html"));
+    return HelpFolder() +
+           (IsJapanese() ? QStringLiteral("/ja/index.html") : QStringLiteral("/en/index.html"));
 }
 
 bool OpenHelp()

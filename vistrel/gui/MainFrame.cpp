@@ -27,7 +27,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 constexpr int kIdleUpdateMs = 250;
 
@@ -281,9 +282,9 @@ void CMainFrame::UpdateTitle()
     if (path == m_titlePath)
         return; // the title changes only with the document, so the start-up title stays
     m_titlePath = path;
-    const QString title = path.empty()
-                              ? QStringLiteral("Vistrel")
-                              : QFileInfo(QString::fromStdWString(path)).fileName() + QStringLiteral(" - Vistrel");
+    const QString title =
+        path.empty() ? QStringLiteral("Vistrel")
+                     : QFileInfo(QString::fromStdWString(path)).fileName() + QStringLiteral(" - Vistrel");
     setWindowTitle(title);
 }
 
@@ -297,7 +298,8 @@ void CMainFrame::UpdateRecentFileItems(QMenu* menu)
     m_recentExtra.clear();
     const QStringList paths = m_recent ? m_recent->Paths() : QStringList();
     if (paths.isEmpty()) {
-        first->setText(m_nMenuId == 128 ? QStringLiteral("最近使ったファイル") : QStringLiteral("Recient File"));
+        first->setText(m_nMenuId == 128 ? QStringLiteral("最近使ったファイル")
+                                        : QStringLiteral("Recient File"));
         return;
     }
     auto label = [](int index, const QString& path) {

@@ -32,9 +32,10 @@ class QToolBar;
 class QToolButton;
 struct CMenuNode;
 
-class CMainFrame : public QMainWindow, public ICommandTarget {
+class CMainFrame : public QMainWindow, public ICommandTarget
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kWidth = 760;
     static constexpr int kHeight = 675;
     static constexpr int kPane1Width = 250;
@@ -75,14 +76,14 @@ public:
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI& ui) override;
 
-signals:
+  signals:
     // A new toolbar was made in the customization dialog (after it got its customize button).
     void toolbarCreated(QToolBar* toolbar);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildMenus();
     void BuildMenu(QMenu* menu, const std::vector<CMenuNode>& nodes);
     void BuildToolBar();

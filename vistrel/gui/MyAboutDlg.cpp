@@ -87,7 +87,8 @@ BOOL CMyAboutDlg::OnInitDialog()
     CBaseColorDialog::OnInitDialog();
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     SetItemText(kVersionField,
-                VersionText(program, VISTREL_VERSION_MAJOR, VISTREL_VERSION_MINOR, VISTREL_VERSION_BUILD), FALSE);
+                VersionText(program, VISTREL_VERSION_MAJOR, VISTREL_VERSION_MINOR, VISTREL_VERSION_BUILD),
+                FALSE);
     if (QWidget* placeholder = GetDlgItem(kIconPlaceholder))
         placeholder->setVisible(false);
     return TRUE;
@@ -144,8 +145,8 @@ void CMyAboutDlg::ZoomOut()
         for (int offset = -amplitude; offset <= amplitude; offset += 5) {
             QPainter* painter = memory.Painter();
             painter->drawPixmap(0, 0, background);
-            painter->drawPixmap(home.adjusted(-offset, -offset * home.height() / std::max(home.width(), 1), offset,
-                                              offset * home.height() / std::max(home.width(), 1)),
+            painter->drawPixmap(home.adjusted(-offset, -offset * home.height() / std::max(home.width(), 1),
+                                              offset, offset * home.height() / std::max(home.width(), 1)),
                                 face);
             popup.setPixmap(QPixmap::fromImage(memory.Image()));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

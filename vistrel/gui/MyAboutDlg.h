@@ -16,9 +16,10 @@ QString FormatVersion(int major, int minor, int build);
 // "<name> Version <version>", the text of field 42070.
 QString VersionText(const QString& programName, int major, int minor, int build);
 
-class CMyAboutDlg : public CBaseColorDialog {
+class CMyAboutDlg : public CBaseColorDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40001;
     static constexpr int kVersionField = 42070;
     static constexpr int kIconPlaceholder = 42149;
@@ -29,14 +30,14 @@ public:
     // Where the link button goes.
     static QUrl MakerPage();
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void ZoomOut();
 
     CLinkButton* m_link;

@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 const char* const kSection = "Recent File List";
 
 std::string KeyOf(int index)

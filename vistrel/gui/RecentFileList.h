@@ -4,8 +4,9 @@
 
 #include <QStringList>
 
-class CRecentFileList {
-public:
+class CRecentFileList
+{
+  public:
     static constexpr int kSize = 6;
 
     // Loads the stored list.
@@ -16,7 +17,7 @@ public:
     void Remove(int index);
     const QStringList& Paths() const { return m_paths; }
 
-private:
+  private:
     void Save() const;
 
     QStringList m_paths;

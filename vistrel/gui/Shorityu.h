@@ -10,9 +10,10 @@
 
 #include <functional>
 
-class CShorityu : public CBaseWnd {
+class CShorityu : public CBaseWnd
+{
     Q_OBJECT
-public:
+  public:
     CShorityu(const BYTE* bits, const BITMAPINFOHEADER& picture, int closeCommand,
               std::function<void(int)> sendCommand);
     ~CShorityu() override;
@@ -21,11 +22,11 @@ public:
     void SetPicture(const BYTE* bits, const BITMAPINFOHEADER& picture);
     const QImage& Picture() const { return m_image; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QImage m_image;
     int m_closeCommand;
     std::function<void(int)> m_sendCommand;

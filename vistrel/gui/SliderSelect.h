@@ -5,9 +5,10 @@
 
 #include <QSlider>
 
-class CSliderSelect : public QSlider {
+class CSliderSelect : public QSlider
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kId = 101;
     static constexpr int kMargin = 14; // the thumb's margin at each end
 
@@ -20,13 +21,13 @@ public:
     int SelectionStart() const { return m_selStart; }
     int SelectionEnd() const { return m_selEnd; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     // A left press on the groove jumps to the cursor (PosFromCursor) and reports it as a move, as a
     // press on the platform's track bar does; the thumb drags as usual and keys move nothing.
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     int m_selStart = 0;
     int m_selEnd = 0;
 };

@@ -14,7 +14,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr int kSeparatorId = 0;
 
@@ -124,7 +125,8 @@ void CToolbarCustomizeDlg::SetButtons(QToolBar* toolbar, const QList<QAction*>& 
 QToolBar* CToolbarCustomizeDlg::NewToolbar()
 {
     const int number = static_cast<int>(m_toolbars.size());
-    auto* toolbar = m_frame->addToolBar(QStringLiteral("%1 %2").arg(LangText("ユーザー定義", "Custom")).arg(number));
+    auto* toolbar =
+        m_frame->addToolBar(QStringLiteral("%1 %2").arg(LangText("ユーザー定義", "Custom")).arg(number));
     toolbar->setObjectName(QStringLiteral("userToolbar%1").arg(number));
     toolbar->setIconSize(QSize(24, 24));
     m_toolbars.append(toolbar);

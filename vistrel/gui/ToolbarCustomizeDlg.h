@@ -11,10 +11,12 @@ class QListWidget;
 class QMainWindow;
 class QToolBar;
 
-class CToolbarCustomizeDlg : public QDialog {
+class CToolbarCustomizeDlg : public QDialog
+{
     Q_OBJECT
-public:
-    CToolbarCustomizeDlg(QMainWindow* frame, const QHash<int, QAction*>& actions, const QList<QToolBar*>& toolbars);
+  public:
+    CToolbarCustomizeDlg(QMainWindow* frame, const QHash<int, QAction*>& actions,
+                         const QList<QToolBar*>& toolbars);
 
     // The buttons of a toolbar, null for a separator (the customize button is not one of them).
     static QList<QAction*> Buttons(QToolBar* toolbar);
@@ -23,10 +25,10 @@ public:
     // Makes a new, empty toolbar of the user's; emits toolbarCreated.
     QToolBar* NewToolbar();
 
-signals:
+  signals:
     void toolbarCreated(QToolBar* toolbar);
 
-private:
+  private:
     QToolBar* Current() const;
     void ShowButtons();
     void Add();

@@ -8,7 +8,8 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 
 QIcon Paint(int side, const std::function<void(QPainter&)>& draw)
 {
@@ -91,7 +92,9 @@ QIcon ToolbarIcon(int id)
                 p.drawLine(QPointF(11.5, y + 0.5), QPointF(18.5, y + 0.5));
         });
     case cmd::kPlay:
-        return Paint(24, [](QPainter& p) { Polygon(p, QColor(0x20, 0xa0, 0x20), {{6, 4}, {20, 12}, {6, 20}}); });
+        return Paint(24, [](QPainter& p) {
+            Polygon(p, QColor(0x20, 0xa0, 0x20), {{6, 4}, {20, 12}, {6, 20}});
+        });
     case cmd::kPause:
         return Paint(24, [blue](QPainter& p) {
             p.setPen(blue.darker(180));

@@ -19,8 +19,9 @@ class CMainFrame;
 class CProcessPriority;
 class CVistrelDoc;
 
-class CVistrelApp : public ICommandTarget {
-public:
+class CVistrelApp : public ICommandTarget
+{
+  public:
     CVistrelApp();
     ~CVistrelApp() override;
 
@@ -42,7 +43,7 @@ public:
     // Runs the version dialog (white background, black text, no owner).
     static void ShowAbout();
 
-private:
+  private:
     CRecentFileList m_recent;
     std::unique_ptr<CProcessPriority> m_priority;
     std::unique_ptr<CVistrelDoc> m_doc;

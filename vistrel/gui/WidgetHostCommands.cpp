@@ -22,7 +22,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 
-namespace {
+namespace
+{
 
 // The local files a drag carries, in order.
 std::vector<std::wstring> LocalFiles(const QMimeData* data)
@@ -63,7 +64,8 @@ void AddMenuItems(QMenu* menu, const std::vector<CMenuNode>& nodes, CMainFrame* 
 
 bool CWidgetHost::AskOpenFile(SaveFileRequest& request)
 {
-    QFileDialog dialog(this, QString(), QString::fromStdWString(request.fileName), QtFileFilter(request.filter));
+    QFileDialog dialog(this, QString(), QString::fromStdWString(request.fileName),
+                       QtFileFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -102,7 +104,8 @@ void CWidgetHost::SetStatusInfo(const std::wstring& folder, int quality)
 void CWidgetHost::OpenUnfilteredWindow(const BYTE* bits, const BITMAPINFOHEADER& picture)
 {
     delete m_unfiltered;
-    m_unfiltered = new CShorityu(bits, picture, cmd::kUnfilteredClosed, [this](int id) { SendViewCommand(id); });
+    m_unfiltered =
+        new CShorityu(bits, picture, cmd::kUnfilteredClosed, [this](int id) { SendViewCommand(id); });
     m_unfiltered->CreatePopup(this, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_unfiltered->show();
 }
@@ -137,7 +140,8 @@ void CWidgetHost::ShowContextMenu(int menuId, int popup, int x, int y)
     // commands belong to the document or the application).
     const int id = chosen->data().toInt();
     if (frame)
-        QMetaObject::invokeMethod(frame, [frame, id] { frame->ExecuteCommand(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            frame, [frame, id] { frame->ExecuteCommand(id); }, Qt::QueuedConnection);
 }
 
 void CWidgetHost::dragEnterEvent(QDragEnterEvent* event)

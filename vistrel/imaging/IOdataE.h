@@ -6,8 +6,9 @@
 #include "ImgLumi.h"
 #include "ImgResize.h"
 
-class CIOdataE : public CImgInterlaced, public CImgLumi, public CImgResize {
-public:
+class CIOdataE : public CImgInterlaced, public CImgLumi, public CImgResize
+{
+  public:
     CIOdataE();
     ~CIOdataE() override;
 };

@@ -8,7 +8,8 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
+namespace
+{
 
 // Row neighbours in memory order, clamped to the picture.
 int PrevRow(int r)

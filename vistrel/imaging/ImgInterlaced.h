@@ -10,8 +10,9 @@
 
 #include "wintypes.h"
 
-class CImgInterlaced {
-public:
+class CImgInterlaced
+{
+  public:
     CImgInterlaced();
     virtual ~CImgInterlaced();
 

@@ -10,8 +10,9 @@
 
 #include "wintypes.h"
 
-class CImgLumi {
-public:
+class CImgLumi
+{
+  public:
     CImgLumi();
     virtual ~CImgLumi();
 
@@ -23,7 +24,7 @@ public:
     int GetOffset() const { return m_offset; }
     const BYTE* GetLumiTable() const { return m_table; }
 
-private:
+  private:
     BYTE m_table[256];
     int m_offset = 0;
     int m_gamma = 0;

@@ -7,8 +7,9 @@
 
 #include <string>
 
-class CAudioInfo {
-public:
+class CAudioInfo
+{
+  public:
     CAudioInfo();
     CAudioInfo(const CAudioInfo&) = default;
     CAudioInfo& operator=(const CAudioInfo&) = default;

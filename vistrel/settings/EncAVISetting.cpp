@@ -9,7 +9,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* kHandlerValue = "handler";
 constexpr const char* kStateValue = "AviCodec";
@@ -145,7 +146,8 @@ BOOL CEncAVISetting::LoadStateFile(const std::wstring& path)
     std::FILE* file = std::fopen(ToNarrow(path).c_str(), "rb");
     if (!file)
         return FALSE;
-    struct stat st {};
+    struct stat st {
+    };
     // A folder opens but does not read; a block size must fit an int.
     if (::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX) {
         std::fclose(file);
@@ -178,7 +180,8 @@ BOOL CEncAVISetting::LoadAudioFormatFile(const std::wstring& path)
     std::FILE* file = std::fopen(ToNarrow(path).c_str(), "rb");
     if (!file)
         return FALSE;
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || !m_audioFormat.Resize(kAudioFormatBlock)) {
         std::fclose(file);
         ClearAudioFormat();

@@ -16,8 +16,9 @@
 
 #include <string>
 
-class CEncAVISetting {
-public:
+class CEncAVISetting
+{
+  public:
     // Size of the block SetAudioFormat and LoadAudioFormatFile make.
     static constexpr int kAudioFormatBlock = 256;
 
@@ -64,7 +65,7 @@ public:
     int m_nDataRate = 300;                                // kilobytes per second
     FOURCC m_fccHandler = MakeFourCC('D', 'I', 'B', ' '); // "DIB " is uncompressed 24-bit RGB
 
-private:
+  private:
     void CopyBlocks(const CEncAVISetting& other);
 
     int m_nStateSize = 0;

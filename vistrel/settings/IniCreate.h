@@ -7,8 +7,9 @@
 
 #include <string>
 
-class CIniCreate {
-public:
+class CIniCreate
+{
+  public:
     // Room of GetString's read, in characters including the terminator.
     static constexpr int kStringRoom = 520;
 
@@ -28,6 +29,6 @@ public:
 
     const std::wstring& Path() const { return m_path; }
 
-private:
+  private:
     std::wstring m_path;
 };

@@ -36,7 +36,8 @@ constexpr CSettingKey CallerTextKey(const wchar_t* section, const wchar_t* key)
 }
 
 // Output settings (CInfo), application profile section "DATA".
-namespace InfoKey {
+namespace InfoKey
+{
 inline constexpr const wchar_t* kSection = L"DATA";
 inline constexpr CSettingKey Hozon = TextKey(kSection, L"hozon", L"");
 inline constexpr CSettingKey PerFile = IntKey(kSection, L"perfile", 1);
@@ -56,7 +57,8 @@ inline constexpr CSettingKey Uwagaki = IntKey(kSection, L"uwagaki", 0);
 } // namespace InfoKey
 
 // Audio-extraction settings (CAudioInfo), application profile section "DATA".
-namespace AudioKey {
+namespace AudioKey
+{
 inline constexpr const wchar_t* kSection = L"DATA";
 inline constexpr CSettingKey EncType = IntKey(kSection, L"EncType", 1);
 inline constexpr CSettingKey CbrBps = IntKey(kSection, L"cbr_bps", 160);
@@ -72,7 +74,8 @@ inline constexpr CSettingKey Vol = IntKey(kSection, L"VOL", 100);
 } // namespace AudioKey
 
 // Project files.
-namespace ProjectKey {
+namespace ProjectKey
+{
 inline constexpr const wchar_t* kSrc = L"SRC";
 inline constexpr const wchar_t* kDst = L"DST";
 inline constexpr const wchar_t* kWmv = L"WMV";

@@ -21,7 +21,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 // True when the text lays out with a glyph for every character (font fallback included).
 bool RendersWithoutBoxes(const QString& text, const QFont& font)
@@ -113,7 +114,8 @@ int main(int argc, char** argv)
             menu->popup(bar->mapToGlobal(bar->actionGeometry(action).bottomLeft()));
             QTest::qWait(150);
             const QRect area = window.united(menu->geometry());
-            const QString stem = QStringLiteral("%1/%2-menu%3").arg(out, prefix).arg(++number, 2, 10, QChar(u'0'));
+            const QString stem =
+                QStringLiteral("%1/%2-menu%3").arg(out, prefix).arg(++number, 2, 10, QChar(u'0'));
             Save(area, stem + QStringLiteral(".png"));
             int counter = 0;
             ShootSubmenus(menu, area, stem, counter);

@@ -13,7 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 uint32_t Next(uint32_t& state)
 {
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     uint32_t state = 0x9E3779B9u ^ (uint32_t(data[0]) << 8 | data[1]);
     const bool accumulate = data[2] & 1;
-    const uint32_t maxChunk = 1u << (1 + ((data[2] >> 1) & 0x3F) % 13);   // 2 .. 8192
+    const uint32_t maxChunk = 1u << (1 + ((data[2] >> 1) & 0x3F) % 13); // 2 .. 8192
     std::vector<uint8_t> bytes(data + 3, data + size);
     if ((data[2] & 0x80) == 0)
         RepairCrcs(bytes);
@@ -83,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (chunk > size - pos)
             chunk = size - pos;
         const int32_t result = AC3_DLL_Decode_Data(data + pos, static_cast<int32_t>(chunk), offset);
-        Check(result >= offset && result <= AURIVOX_OUTPUT_BYTES && (result - offset) % AURIVOX_FRAME_OUTPUT_BYTES == 0);
+        Check(result >= offset && result <= AURIVOX_OUTPUT_BYTES &&
+              (result - offset) % AURIVOX_FRAME_OUTPUT_BYTES == 0);
         sink = sink + Touch(offset, result);
         offset = accumulate && result < AURIVOX_OUTPUT_BYTES ? result : 0;
         pos += chunk;

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace aurivox_test {
+namespace aurivox_test
+{
 
 void BitWriter::Put(uint32_t value, int bits)
 {
@@ -52,7 +53,8 @@ void SealFrame(std::vector<uint8_t>& frame)
     frame[size - 1] = static_cast<uint8_t>(crc);
 }
 
-namespace {
+namespace
+{
 
 const int kFullChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
 
@@ -167,7 +169,7 @@ void PutSideInfo(BitWriter& w, const FrameSpec& f, const BlockSpec& b)
         const int absexp = std::min(15, c.exps[0]);
         w.Put(static_cast<uint32_t>(absexp), 4);
         PutExponentGroups(w, c.exps, 1, (endmant + g - 4) / g, c.expstr, absexp, c.firstExpCode);
-        w.Put(0, 2);   // gainrng
+        w.Put(0, 2); // gainrng
     }
     if (f.lfeon && b.lfeexpstr) {
         std::array<int, 256> lfe{};
@@ -201,7 +203,7 @@ void PutSideInfo(BitWriter& w, const FrameSpec& f, const BlockSpec& b)
         }
     }
     if (b.cplinu)
-        w.Put(0, 1);   // cplleake
+        w.Put(0, 1); // cplleake
     w.Put(b.deltbaie, 1);
     if (b.deltbaie) {
         if (b.cplinu)
@@ -224,8 +226,9 @@ void PutSideInfo(BitWriter& w, const FrameSpec& f, const BlockSpec& b)
 
 // Quantised mantissa writer; grouped codes are reserved at their first value and patched as the
 // group fills, the way a decoder reads them.
-class MantissaWriter {
-public:
+class MantissaWriter
+{
+  public:
     explicit MantissaWriter(BitWriter& w) : w_(w) {}
 
     void Put(int bap, double m)
@@ -257,7 +260,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Pending {
         size_t pos = 0;
         int filled = 0;
@@ -320,7 +323,7 @@ std::vector<uint8_t> StreamBuilder::Frame(const FrameSpec& f)
     aurivox::Decoder& d = *shadow_;
     BitWriter w;
     w.Put(0x0B77, 16);
-    w.Put(0, 16);   // crc1 (not checked on its own)
+    w.Put(0, 16); // crc1 (not checked on its own)
     w.Put(static_cast<uint32_t>(f.fscod), 2);
     w.Put(static_cast<uint32_t>(f.frmsizecod), 6);
     w.Put(static_cast<uint32_t>(f.bsid), 5);
@@ -359,8 +362,8 @@ std::vector<uint8_t> StreamBuilder::Frame(const FrameSpec& f)
             w.Put(static_cast<uint32_t>(f.roomtyp2), 2);
         }
     }
-    w.Put(0, 1);   // copyrightb
-    w.Put(1, 1);   // origbs
+    w.Put(0, 1); // copyrightb
+    w.Put(1, 1); // origbs
     w.Put(f.timecod1e, 1);
     if (f.timecod1e)
         w.Put(static_cast<uint32_t>(f.timecod1), 14);
@@ -406,14 +409,15 @@ std::vector<uint8_t> StreamBuilder::Frame(const FrameSpec& f)
         }
         if (d.bsi.lfeon)
             for (int bin = 0; bin < 7; ++bin)
-                m.Put(a.bap[aurivox::kLfeExpSlot][bin], std::ldexp(b.lfecoeffs[bin], a.exp[aurivox::kLfeExpSlot][bin]));
+                m.Put(a.bap[aurivox::kLfeExpSlot][bin],
+                      std::ldexp(b.lfecoeffs[bin], a.exp[aurivox::kLfeExpSlot][bin]));
     }
     const size_t frameBytes = 2u * aurivox::kFrameWords[f.frmsizecod][f.fscod];
     std::vector<uint8_t> frame = w.Bytes();
     if (frame.size() > frameBytes - 2) {
         if (!f.allowErrors)
             throw std::length_error("frame content exceeds the frame size");
-        frame.resize(frameBytes - 2);   // a malformed frame: its fields run past its end
+        frame.resize(frameBytes - 2); // a malformed frame: its fields run past its end
     }
     frame.resize(frameBytes, 0);
     SealFrame(frame);

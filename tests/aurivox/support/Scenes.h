@@ -3,7 +3,8 @@
 
 #include "FrameBuilder.h"
 
-namespace aurivox_test {
+namespace aurivox_test
+{
 
 // Block 0 sends the coupling strategy (off), exponents and allocation for every channel (quiet
 // everywhere), as A/52 asks of a frame's first block; blocks 1-5 reuse them.
@@ -33,7 +34,8 @@ inline void AddTone(FrameSpec& f, int ch, int bin, double amp)
     for (BlockSpec& blk : f.blocks) {
         ChannelSpec& c = blk.ch[static_cast<size_t>(ch)];
         for (int k = 0; k < 256; ++k)
-            c.exps[static_cast<size_t>(k)] = std::min(c.exps[static_cast<size_t>(k)], exps[static_cast<size_t>(k)]);
+            c.exps[static_cast<size_t>(k)] =
+                std::min(c.exps[static_cast<size_t>(k)], exps[static_cast<size_t>(k)]);
         c.coeffs[static_cast<size_t>(bin)] = amp;
     }
 }

@@ -9,7 +9,8 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace aurivox_test {
+namespace aurivox_test
+{
 
 std::unique_ptr<aurivox::Decoder> NewDecoder()
 {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace aurivox_test {
+namespace aurivox_test
+{
 
 std::unique_ptr<aurivox::Decoder> NewDecoder();
 

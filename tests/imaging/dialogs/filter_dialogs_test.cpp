@@ -2,11 +2,11 @@
 // keys, the margin rules, presets and Clear, the notifications the view receives, and the texts.
 #include "AppProfile.h"
 #include "DialogDriver.h"
-#include "ScopedLang.h"
 #include "DialogRunners.h"
 #include "InfoMPGDlg.h"
 #include "LumiDlg.h"
 #include "ResizeDlg.h"
+#include "ScopedLang.h"
 #include "ui_CInfoMPGDlg.h"
 #include "ui_CLumiDlg.h"
 #include "ui_CResizeDlg.h"
@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 BITMAPINFOHEADER Picture(int width, int height)
 {
@@ -42,8 +43,9 @@ bool SameClip(const ClipRect& a, const ClipRect& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-class ResizeDialog : public ::testing::Test {
-protected:
+class ResizeDialog : public ::testing::Test
+{
+  protected:
     void Open(int width, int height)
     {
         source = Picture(width, height);
@@ -263,7 +265,8 @@ TEST(InfoDialog, FillsTheFieldsAndReportsTrackChangesAndClosing)
     EXPECT_EQ(ui->bitRateField->text(), QStringLiteral("9800000"));
     EXPECT_EQ(ui->rateField->text(), QStringLiteral("29.97"));
     EXPECT_EQ(ui->aspectField->text(), QStringLiteral("4:3"));
-    EXPECT_EQ(dialog.frameGeometry().left(), owner.frameGeometry().right() + 1 - dialog.frameGeometry().width() / 2);
+    EXPECT_EQ(dialog.frameGeometry().left(),
+              owner.frameGeometry().right() + 1 - dialog.frameGeometry().width() / 2);
     EXPECT_EQ(dialog.frameGeometry().top(), owner.frameGeometry().top());
 
     dialog.TrackCombo()->addItems({QStringLiteral("AC3"), QStringLiteral("MPA")});
@@ -286,10 +289,15 @@ TEST(FilterDialogTexts, CaptionsAndLabelsFollowTheLanguage)
         const char* japanese[2];
         const char* english[2];
     } cases[] = {
-        {[&] { return new CResizeDlg(nullptr, source, &out, &clip); }, 42083, {"クリッピング・リサイズ", "クリア"},
+        {[&] { return new CResizeDlg(nullptr, source, &out, &clip); },
+         42083,
+         {"クリッピング・リサイズ", "クリア"},
          {"Clipping+Resize", "Clear"}},
         {[] { return new CLumiDlg; }, 42130, {"輝度調整", "明るさ"}, {"Luminance Filter", "Offset"}},
-        {[] { return new CInfoMPGDlg(nullptr, 32750); }, 42127, {"情報", "トラックの形式"}, {"Info", "Type of Track"}},
+        {[] { return new CInfoMPGDlg(nullptr, 32750); },
+         42127,
+         {"情報", "トラックの形式"},
+         {"Info", "Type of Track"}},
     };
     for (bool japanese : {true, false}) {
         ScopedLang language(japanese);

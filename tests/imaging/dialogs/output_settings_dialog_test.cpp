@@ -4,10 +4,10 @@
 #include "AppProfile.h"
 #include "Browse.h"
 #include "DialogDriver.h"
-#include "ScopedLang.h"
 #include "DialogRunners.h"
 #include "HOZON.h"
 #include "RegPos.h"
+#include "ScopedLang.h"
 #include "Volume.h"
 #include "ui_CHOZON.h"
 #include "ui_CVolume.h"
@@ -18,10 +18,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class OutputSettingsDialog : public ::testing::Test {
-protected:
+class OutputSettingsDialog : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
@@ -183,7 +185,8 @@ TEST_F(OutputSettingsDialog, TextsFollowTheLanguage)
         const char* lastExists;
         const char* cancel;
     } cases[] = {
-        {true, "出力ファイルの保存設定", "出力ファイルの保存ディレクトリ", "解除なし", "確認ダイアログ", "キャンセル"},
+        {true, "出力ファイルの保存設定", "出力ファイルの保存ディレクトリ", "解除なし", "確認ダイアログ",
+         "キャンセル"},
         {false, "Save Setting", "directory of output file", "NO", "Certain Dlg", "Cancel"},
     };
     for (const Case& c : cases) {
@@ -205,9 +208,7 @@ TEST(BrowseFolderTest, CancelGivesTheInitialFolderAndOkTheChosenOne)
     driver::AnswerNextModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     EXPECT_EQ(BrowseFolder(nullptr, root.path()), root.path());
 
-    driver::AnswerNextModal([pick](QWidget* w) {
-        driver::AcceptPath(static_cast<QFileDialog*>(w), pick);
-    });
+    driver::AnswerNextModal([pick](QWidget* w) { driver::AcceptPath(static_cast<QFileDialog*>(w), pick); });
     EXPECT_EQ(BrowseFolder(nullptr, root.path()), pick);
 }
 

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <vector>
 
-namespace reference {
+namespace reference
+{
 
 inline std::vector<BYTE> LumiTable(int gamma, int offset)
 {

@@ -14,7 +14,10 @@ std::string Fixture(const std::string& name)
     return std::string(dir ? dir : ".") + "/" + name;
 }
 
-std::wstring WFixture(const std::string& name) { return fs::path(Fixture(name)).wstring(); }
+std::wstring WFixture(const std::string& name)
+{
+    return fs::path(Fixture(name)).wstring();
+}
 
 TempFolder::TempFolder()
 {
@@ -101,8 +104,9 @@ std::string RunCapture(const std::string& command)
 double StreamDuration(const std::string& path, const std::string& type)
 {
     // Decoding the stream gives its real span, whatever the container's header says.
-    const std::string text = RunCapture("ffprobe -v error -select_streams " + type +
-                                        ":0 -show_entries packet=pts_time,duration_time -of csv=p=0 '" + path + "'");
+    const std::string text =
+        RunCapture("ffprobe -v error -select_streams " + type +
+                   ":0 -show_entries packet=pts_time,duration_time -of csv=p=0 '" + path + "'");
     double end = -1.0;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -17,14 +17,15 @@ namespace fs = std::filesystem;
 std::string Fixture(const std::string& name);
 std::wstring WFixture(const std::string& name);
 
-class TempFolder {
-public:
+class TempFolder
+{
+  public:
     TempFolder();
     ~TempFolder();
     const fs::path& Path() const { return m_path; }
     fs::path operator/(const std::string& name) const { return m_path / name; }
 
-private:
+  private:
     fs::path m_path;
 };
 

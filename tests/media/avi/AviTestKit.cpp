@@ -63,7 +63,8 @@ int WriteAvi(const std::string& path, const AviRun& run)
         const std::vector<short> pcm = StereoTone(48000, frames);
         for (int at = 0; at < frames; at += 1152) {
             const int n = std::min(1152, frames - at);
-            if ((r = avi.WriteAudio(reinterpret_cast<const BYTE*>(&pcm[static_cast<std::size_t>(at) * 2]), n * 4)) != 0)
+            if ((r = avi.WriteAudio(reinterpret_cast<const BYTE*>(&pcm[static_cast<std::size_t>(at) * 2]),
+                                    n * 4)) != 0)
                 return r;
         }
     }

@@ -18,7 +18,10 @@ void UsePrivateSettingsStore();
 BITMAPINFOHEADER FrameHeader(int width, int height, int bits = 24);
 std::vector<BYTE> MakeFrame(const BITMAPINFOHEADER& bi, int number);
 
-constexpr FOURCC FourCC(const char (&s)[5]) { return MakeFourCC(s[0], s[1], s[2], s[3]); }
+constexpr FOURCC FourCC(const char (&s)[5])
+{
+    return MakeFourCC(s[0], s[1], s[2], s[3]);
+}
 
 // What audio a run writes: none, PCM as it comes, or a chosen compressed format.
 enum class AudioKind { None, Pcm, Mp3 };

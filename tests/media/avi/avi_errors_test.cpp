@@ -8,11 +8,15 @@
 #include <cstdlib>
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 
 const BITMAPINFOHEADER kFrame = FrameHeader(160, 120);
 
-std::wstring Out(const std::string& name) { return ToWide(TestFolder() + "/" + name); }
+std::wstring Out(const std::string& name)
+{
+    return ToWide(TestFolder() + "/" + name);
+}
 
 TEST(AviErrors, OpeningFailures)
 {

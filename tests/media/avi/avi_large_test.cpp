@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <sys/statvfs.h>
 
-namespace {
+namespace
+{
 
 constexpr unsigned long long kGiB = 1ull << 30;
 
@@ -39,7 +40,8 @@ TEST(AviLarge, UncompressedFileOverFourGigabytesPlays)
     EXPECT_EQ(v.at("codec_name"), "rawvideo");
     EXPECT_EQ(v.at("avg_frame_rate"), "30000/1001");
     const std::string count = RunCommand("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
-                                         "stream=nb_read_packets -of default=nw=1:nk=1 '" + path + "'");
+                                         "stream=nb_read_packets -of default=nw=1:nk=1 '" +
+                                         path + "'");
     EXPECT_EQ(std::stoi(count), frames);
     std::filesystem::remove(path);
 }

@@ -9,13 +9,18 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
-std::string SettingsKey() { return "Software\\" + ReadRegPos() + "\\AviVideoSettings"; }
+std::string SettingsKey()
+{
+    return "Software\\" + ReadRegPos() + "\\AviVideoSettings";
+}
 
 void StoreBinary(const char* name, const std::vector<BYTE>& bytes)
 {
-    ASSERT_TRUE(RegWriteBinary(HKEY_CURRENT_USER, SettingsKey(), name, bytes.data(), static_cast<int>(bytes.size())));
+    ASSERT_TRUE(
+        RegWriteBinary(HKEY_CURRENT_USER, SettingsKey(), name, bytes.data(), static_cast<int>(bytes.size())));
 }
 
 std::vector<BYTE> ReadBinary(const char* name)
@@ -63,7 +68,8 @@ TEST(AviStoredSettings, CorruptAudioCodecIsForgotten)
         {"unknown tag", FormatBytes(0x1234, 2, 0, 18)},
         {"five channels", FormatBytes(WAVE_FORMAT_MPEGLAYER3, 5, 12, 30)},
         {"shorter than a format", FormatBytes(WAVE_FORMAT_PCM, 2, 0, 10)},
-        {"zero block alignment", [] {
+        {"zero block alignment",
+         [] {
              std::vector<BYTE> b = FormatBytes(WAVE_FORMAT_IMA_ADPCM, 2, 2, 20);
              b[12] = b[13] = 0;
              return b;
@@ -132,8 +138,9 @@ TEST(AviStoredSettings, ForeignOrCorruptStateIsKeptButNotUsed)
 }
 
 // The configuration dialog's choice travels as the state block into the next file.
-class PickSecondChoice : public IVfwCompressorDialogUi {
-public:
+class PickSecondChoice : public IVfwCompressorDialogUi
+{
+  public:
     PickSecondChoice() { VfwSetCompressorDialogUi(this); }
     ~PickSecondChoice() override { VfwSetCompressorDialogUi(nullptr); }
     bool Configure(void*, const std::string&, std::vector<VfwConfigField>& fields) override
@@ -151,7 +158,8 @@ TEST(AviStoredSettings, ConfiguredStateReachesTheFile)
     ASSERT_NE(hic, nullptr);
     ASSERT_EQ(ICSendMessage(hic, ICM_CONFIGURE, 0, 0), ICERR_OK);
     std::vector<BYTE> state(static_cast<std::size_t>(ICSendMessage(hic, ICM_GETSTATE, 0, 0)));
-    ICSendMessage(hic, ICM_GETSTATE, reinterpret_cast<std::intptr_t>(state.data()), static_cast<std::intptr_t>(state.size()));
+    ICSendMessage(hic, ICM_GETSTATE, reinterpret_cast<std::intptr_t>(state.data()),
+                  static_cast<std::intptr_t>(state.size()));
     ICClose(hic);
 
     CEncAVI2 avi;

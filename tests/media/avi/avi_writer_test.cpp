@@ -7,20 +7,19 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 struct CodecCase {
     const char* name;
     FOURCC handler;
-    const char* codec;   // as ffprobe names it
-    bool everyFrameKey;  // else a key frame every keyFrame frames
+    const char* codec;  // as ffprobe names it
+    bool everyFrameKey; // else a key frame every keyFrame frames
 };
 
 const CodecCase kCodecs[] = {
-    {"DIB", FourCC("DIB "), "rawvideo", true},
-    {"MJPG", FourCC("MJPG"), "mjpeg", true},
-    {"FMP4", FourCC("FMP4"), "mpeg4", false},
-    {"FFV1", FourCC("FFV1"), "ffv1", false},
+    {"DIB", FourCC("DIB "), "rawvideo", true}, {"MJPG", FourCC("MJPG"), "mjpeg", true},
+    {"FMP4", FourCC("FMP4"), "mpeg4", false},  {"FFV1", FourCC("FFV1"), "ffv1", false},
     {"H264", FourCC("H264"), "h264", false},
 };
 
@@ -38,10 +37,18 @@ const AudioCase kAudio[] = {
     {"Mp3", AudioKind::Mp3, "mp3", (1152.0 + 1105.0) / 48000},
 };
 
-void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.name; }
-void PrintTo(const AudioCase& a, std::ostream* os) { *os << a.name; }
+void PrintTo(const CodecCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+void PrintTo(const AudioCase& a, std::ostream* os)
+{
+    *os << a.name;
+}
 
-class AviFiles : public testing::TestWithParam<std::tuple<CodecCase, AudioCase>> {};
+class AviFiles : public testing::TestWithParam<std::tuple<CodecCase, AudioCase>>
+{
+};
 
 TEST_P(AviFiles, FfprobeReadsFramesRateKeysAndAudioLength)
 {
@@ -81,7 +88,8 @@ TEST_P(AviFiles, FfprobeReadsFramesRateKeysAndAudioLength)
     EXPECT_NEAR(ProbeStreamEndSeconds(path, "a:0"), videoSeconds, a.tolerance + 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(CodecsAndAudio, AviFiles, testing::Combine(testing::ValuesIn(kCodecs), testing::ValuesIn(kAudio)),
+INSTANTIATE_TEST_SUITE_P(CodecsAndAudio, AviFiles,
+                         testing::Combine(testing::ValuesIn(kCodecs), testing::ValuesIn(kAudio)),
                          [](const testing::TestParamInfo<AviFiles::ParamType>& i) {
                              return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
                          });

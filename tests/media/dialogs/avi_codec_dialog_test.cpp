@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr FOURCC kDib = MakeFourCC('D', 'I', 'B', ' ');
 constexpr FOURCC kFmp4 = MakeFourCC('F', 'M', 'P', '4');
@@ -30,8 +31,9 @@ BITMAPINFOHEADER Format(WORD bits)
 }
 
 // Answers the compressors' configuration dialog by choosing the last value of every field.
-class RecordingCompressorUi : public IVfwCompressorDialogUi {
-public:
+class RecordingCompressorUi : public IVfwCompressorDialogUi
+{
+  public:
     RecordingCompressorUi() { VfwSetCompressorDialogUi(this); }
     ~RecordingCompressorUi() override { VfwSetCompressorDialogUi(nullptr); }
     bool Configure(void*, const std::string&, std::vector<VfwConfigField>& fields) override
@@ -50,8 +52,9 @@ public:
     std::string aboutTitle;
 };
 
-class AviCodecDialog : public ::testing::Test {
-protected:
+class AviCodecDialog : public ::testing::Test
+{
+  protected:
     void Open(WORD bits, FOURCC handler)
     {
         setting.m_fccHandler = handler;

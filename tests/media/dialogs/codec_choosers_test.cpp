@@ -13,14 +13,16 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 int IndexOf(WORD tag, DWORD rate, WORD channels, WORD bits)
 {
     const auto& all = AcmInstalledFormats();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const auto* f = reinterpret_cast<const WAVEFORMATEX*>(all[i].format.data());
-        if (f->wFormatTag == tag && f->nSamplesPerSec == rate && f->nChannels == channels && f->wBitsPerSample == bits)
+        if (f->wFormatTag == tag && f->nSamplesPerSec == rate && f->nChannels == channels &&
+            f->wBitsPerSample == bits)
             return static_cast<int>(i);
     }
     return -1;

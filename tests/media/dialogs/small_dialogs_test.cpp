@@ -2,9 +2,9 @@
 // language of every encoder dialog's texts.
 #include "AVISetDlg.h"
 #include "DialogDriver.h"
-#include "ScopedLang.h"
 #include "EncoderDialogs.h"
 #include "ExtraTypeDlg.h"
+#include "ScopedLang.h"
 #include "SetWMA.h"
 #include "StreamSelect.h"
 #include "Volume.h"
@@ -16,7 +16,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(StreamSelectDialog, ShowsTheValueAndOkStoresTheChoice)
 {
@@ -60,7 +61,8 @@ TEST(ExtraTypeDialog, TheButtonOfTheValueIsSelectedAndOkStoresTheChosenOne)
         SCOPED_TRACE(kind);
         CExtraTypeDlg dialog(kind);
         dialog.show();
-        QRadioButton* buttons[] = {dialog.Form()->originalRadio, dialog.Form()->wavRadio, dialog.Form()->wmaRadio};
+        QRadioButton* buttons[] = {dialog.Form()->originalRadio, dialog.Form()->wavRadio,
+                                   dialog.Form()->wmaRadio};
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(buttons[i]->isChecked(), i == kind);
     }
@@ -87,7 +89,8 @@ TEST(ExtraTypeDialog, AValueOutOfRangeSelectsNothingAndOkKeepsIt)
     int value = 9;
     driver::AnswerNextModal([](QWidget* w) {
         auto* ui = static_cast<CExtraTypeDlg*>(w)->Form();
-        EXPECT_FALSE(ui->originalRadio->isChecked() || ui->wavRadio->isChecked() || ui->wmaRadio->isChecked());
+        EXPECT_FALSE(ui->originalRadio->isChecked() || ui->wavRadio->isChecked() ||
+                     ui->wmaRadio->isChecked());
         QTest::mouseClick(ui->okButton, Qt::LeftButton);
     });
     EXPECT_EQ(RunExtraTypeDialog(value, nullptr), QDialog::Accepted);
@@ -139,15 +142,25 @@ TEST(EncoderDialogTexts, CaptionsAndLabelsFollowTheLanguage)
         const char* japanese[2];
         const char* english[2];
     } cases[] = {
-        {[&] { return new CAVISetDlg(format, setting); }, 42058, {"AVIコーデックの設定", "初期値(&D)"},
+        {[&] { return new CAVISetDlg(format, setting); },
+         42058,
+         {"AVIコーデックの設定", "初期値(&D)"},
          {"Set AVI Codec", "Default(&D)"}},
-        {[] { return new CStreamSelect(1); }, 42062, {"ストリームの種類", "映像のみ(&V)"},
+        {[] { return new CStreamSelect(1); },
+         42062,
+         {"ストリームの種類", "映像のみ(&V)"},
          {"Kind of stream", "Video Only(&V)"}},
-        {[] { return new CWMVSet(nullptr, [](int) { return 1; }); }, 42129,
-         {"WMVエンコードの設定", "2パスエンコード(PRX)(&C)"}, {"Set WMV Encode", "2pass-Enc(PRX)(&C)"}},
-        {[] { return new CSetWMA(nullptr, [](int) { return 1; }); }, 42107, {"WMA(MS-AUDIO)の設定", "WMA v4 ビットレート"},
+        {[] { return new CWMVSet(nullptr, [](int) { return 1; }); },
+         42129,
+         {"WMVエンコードの設定", "2パスエンコード(PRX)(&C)"},
+         {"Set WMV Encode", "2pass-Enc(PRX)(&C)"}},
+        {[] { return new CSetWMA(nullptr, [](int) { return 1; }); },
+         42107,
+         {"WMA(MS-AUDIO)の設定", "WMA v4 ビットレート"},
          {"Setting WMA(MS-AUDIO)", "WMA v4 Bitrate"}},
-        {[] { return new CExtraTypeDlg(0); }, 42096, {"抽出の種類", "WMAに変換して抽出(&W)"},
+        {[] { return new CExtraTypeDlg(0); },
+         42096,
+         {"抽出の種類", "WMAに変換して抽出(&W)"},
          {"Kind of extraction", "Conversion extraction to WMA(&W)"}},
         {[] { return new CVolume(100); }, 42152, {"音量", "音量"}, {"Aduio Volume", "Vol"}},
     };

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Stereo frames whose left sample is the frame number and right sample its negative.
 std::vector<short> Frames(int count)

@@ -8,7 +8,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<short> PickedByRunningSum(const std::vector<short>& in, int bytes, double step)
 {

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::int16_t> Scale16(std::vector<std::int16_t> samples, int volume)
 {

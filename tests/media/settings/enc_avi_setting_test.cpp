@@ -1,16 +1,18 @@
+#include "EncAVISetting.h"
 #include "ProfileStore.h"
 #include "RegValue.h"
 #include "TempConfig.h"
 #include "TextConv.h"
-#include "EncAVISetting.h"
 
 #include <filesystem>
 #include <vector>
 
-namespace {
+namespace
+{
 
-class EncAVISetting : public TempConfig {
-protected:
+class EncAVISetting : public TempConfig
+{
+  protected:
     std::wstring Side(const std::string& name) const { return ToWide(Work(name)); }
     // The store key at the default registry position (no Setting.ini beside the test program).
     static constexpr const char* kKey = "Software\\ZELT\\AviVideoSettings";

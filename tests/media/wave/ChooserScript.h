@@ -4,8 +4,9 @@
 
 #include "AcmChooser.h"
 
-class ScriptedChooser : public IAcmFormatChooserUi {
-public:
+class ScriptedChooser : public IAcmFormatChooserUi
+{
+  public:
     ScriptedChooser() { AcmSetFormatChooserUi(this); }
     ~ScriptedChooser() override { AcmSetFormatChooserUi(nullptr); }
 
@@ -37,7 +38,7 @@ public:
     int calls = 0;
     int lastInitial = -2;
 
-private:
+  private:
     WORD m_tag = 0;
     DWORD m_rate = 0;
     WORD m_channels = 0;

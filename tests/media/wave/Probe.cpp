@@ -23,8 +23,9 @@ std::string RunCommand(const std::string& command)
 std::map<std::string, std::string> ProbeStream(const std::string& file, const std::string& stream,
                                                const std::string& entries)
 {
-    const std::string cmd = "ffprobe -v error -select_streams " + stream + " -show_entries stream=" + entries +
-                            " -of default=noprint_wrappers=1 '" + file + "' 2>/dev/null";
+    const std::string cmd = "ffprobe -v error -select_streams " + stream +
+                            " -show_entries stream=" + entries + " -of default=noprint_wrappers=1 '" + file +
+                            "' 2>/dev/null";
     std::map<std::string, std::string> values;
     std::istringstream lines(RunCommand(cmd));
     std::string line;

@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 struct Collect {
     std::vector<BYTE> bytes;
@@ -25,7 +26,10 @@ int CollectSink(const BYTE* data, int bytes, void* context)
     return bytes;
 }
 
-WAVEFORMATEX Pcm(DWORD rate, WORD bits, WORD channels) { return AcmMakePcm(rate, bits, channels); }
+WAVEFORMATEX Pcm(DWORD rate, WORD bits, WORD channels)
+{
+    return AcmMakePcm(rate, bits, channels);
+}
 
 const WAVEFORMATEX* Installed(WORD tag, DWORD rate, WORD channels)
 {
@@ -88,7 +92,8 @@ TEST(WavACM, SmallConvertOnlyFillsTheSourceBlock)
     EXPECT_EQ(acm.Convert(nullptr, 0, CollectSink, &sink), 0) << "a zero-length call changes nothing";
     EXPECT_EQ(acm.InputBytes(), 400);
     // A large call completes whole 12 KiB output blocks, each a whole number of ADPCM blocks.
-    EXPECT_EQ(acm.Convert(reinterpret_cast<const BYTE*>(pcm.data()) + 400, 190000, CollectSink, &sink), 190000);
+    EXPECT_EQ(acm.Convert(reinterpret_cast<const BYTE*>(pcm.data()) + 400, 190000, CollectSink, &sink),
+              190000);
     EXPECT_GT(sink.calls, 0);
     EXPECT_EQ(sink.bytes.size() % 2048, 0u);
     EXPECT_LE(sink.bytes.size(), 12288u * sink.calls);
@@ -110,7 +115,8 @@ TEST(WavACM, FailingSinkFailsConvert)
         const std::vector<short> pcm = StereoTone(48000, 20000);
         Collect sink;
         sink.fail = true;
-        EXPECT_EQ(acm.Convert(reinterpret_cast<const BYTE*>(pcm.data()), 80000, CollectSink, &sink), -1) << codec;
+        EXPECT_EQ(acm.Convert(reinterpret_cast<const BYTE*>(pcm.data()), 80000, CollectSink, &sink), -1)
+            << codec;
         EXPECT_EQ(acm.OutputBytes(), 0);
     }
 }

@@ -2,8 +2,8 @@
 // every compressed tag the codec manager offers.
 #include "ChooserScript.h"
 #include "Probe.h"
-#include "Tone.h"
 #include "TextConv.h"
+#include "Tone.h"
 #include "wave/WaveFileACM.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 struct Chunk {
     std::string id;
@@ -28,7 +29,10 @@ struct RiffFile {
     std::size_t fileSize = 0;
 };
 
-DWORD Le32(const BYTE* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
+DWORD Le32(const BYTE* p)
+{
+    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+}
 
 RiffFile ReadRiff(const std::string& path)
 {
@@ -62,7 +66,8 @@ void WriteTone(CWaveFileACM& wav, int frames)
     const std::vector<short> pcm = StereoTone(kRate, frames);
     for (int at = 0; at < frames; at += kChunkFrames) {
         const int n = std::min(kChunkFrames, frames - at);
-        ASSERT_EQ(wav.Write(reinterpret_cast<const BYTE*>(&pcm[static_cast<std::size_t>(at) * 2]), n * 4), n * 4);
+        ASSERT_EQ(wav.Write(reinterpret_cast<const BYTE*>(&pcm[static_cast<std::size_t>(at) * 2]), n * 4),
+                  n * 4);
     }
 }
 
@@ -73,8 +78,8 @@ struct Conversion {
     WORD channels;
     WORD bits;
     DWORD avgBytes;
-    const char* codec;    // as ffprobe names it
-    double frameSeconds;  // one codec frame: the duration tolerance
+    const char* codec;   // as ffprobe names it
+    double frameSeconds; // one codec frame: the duration tolerance
 };
 
 // 1.5 s of 48 kHz 16-bit stereo into each destination.
@@ -95,9 +100,14 @@ const Conversion kConversions[] = {
     {"ac3", WAVE_FORMAT_DOLBY_AC3, 48000, 2, 0, 24000, "ac3", 1536.0 / 48000},
 };
 
-void PrintTo(const Conversion& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Conversion& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class WaveConversion : public testing::TestWithParam<Conversion> {};
+class WaveConversion : public testing::TestWithParam<Conversion>
+{
+};
 
 TEST_P(WaveConversion, WritesRiffLayoutThatFfprobeReads)
 {
@@ -146,7 +156,9 @@ TEST_P(WaveConversion, WritesRiffLayoutThatFfprobeReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, WaveConversion, testing::ValuesIn(kConversions),
-                         [](const testing::TestParamInfo<Conversion>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<Conversion>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(WaveFile, SameFormatPassesThroughByteForByte)
 {

@@ -5,8 +5,9 @@
 
 #include <array>
 
-class ScopedLang {
-public:
+class ScopedLang
+{
+  public:
     // lcAll, lcMessages, lang: null leaves the variable unset.
     ScopedLang(const char* lcAll, const char* lcMessages, const char* lang)
     {
@@ -21,7 +22,10 @@ public:
         }
     }
     // The whole program in one language.
-    explicit ScopedLang(bool japanese) : ScopedLang(japanese ? "ja_JP.UTF-8" : "en_US.UTF-8", nullptr, nullptr) {}
+    explicit ScopedLang(bool japanese)
+        : ScopedLang(japanese ? "ja_JP.UTF-8" : "en_US.UTF-8", nullptr, nullptr)
+    {
+    }
     ~ScopedLang()
     {
         for (std::size_t i = 0; i < kNames.size(); ++i) {
@@ -34,7 +38,7 @@ public:
     ScopedLang(const ScopedLang&) = delete;
     ScopedLang& operator=(const ScopedLang&) = delete;
 
-private:
+  private:
     static constexpr std::array<const char*, 3> kNames = {"LC_ALL", "LC_MESSAGES", "LANG"};
     std::array<QByteArray, 3> m_saved;
     std::array<bool, 3> m_wasSet{};

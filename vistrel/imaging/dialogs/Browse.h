@@ -8,8 +8,9 @@
 class QFileDialog;
 class QWidget;
 
-class CBrowse {
-public:
+class CBrowse
+{
+  public:
     explicit CBrowse(QString initialFolder) : m_strInitial(std::move(initialFolder)) {}
     virtual ~CBrowse() = default;
 

@@ -14,13 +14,14 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
+namespace
+{
 
-constexpr PairText kDeinterlaceItems[] = {{0, 43451, 43452}, {0, 43453, 43454}, {0, 43455, 43456}, {0, 43457, 43458}};
+constexpr PairText kDeinterlaceItems[] = {
+    {0, 43451, 43452}, {0, 43453, 43454}, {0, 43455, 43456}, {0, 43457, 43458}};
 constexpr PairText kWhenExistsItems[] = {{0, 43459, 43460}, {0, 43461, 43462}, {0, 43463, 43464}};
 
-template <std::size_t N>
-void FillCombo(QComboBox& combo, const PairText (&items)[N], int selection)
+template <std::size_t N> void FillCombo(QComboBox& combo, const PairText (&items)[N], int selection)
 {
     combo.clear();
     for (const PairText& item : items)
@@ -36,8 +37,8 @@ CHOZON::CHOZON(QWidget* owner, std::string iniPath)
 {
     m_strRegPos = ReadRegPos(m_iniPath);
     m_ui->setupUi(this);
-    m_ui->intervalEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), m_ui->intervalEdit));
+    m_ui->intervalEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,10}")), m_ui->intervalEdit));
     connect(m_ui->okButton, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_ui->browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });

@@ -16,13 +16,15 @@
 #include <memory>
 #include <string>
 
-namespace Ui {
+namespace Ui
+{
 class CHOZON;
 }
 
-class CHOZON : public CBaseDialog {
+class CHOZON : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40006;
 
     explicit CHOZON(QWidget* owner = nullptr, std::string iniPath = {});
@@ -32,12 +34,12 @@ public:
     std::string m_strRegPos;
     Ui::CHOZON* Form() const { return m_ui.get(); }
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-private:
+  private:
     void OnQualityTyped(int value);
     void OnBrowse();
     void OnAudioSetting();

@@ -12,7 +12,8 @@ CInfoMPGDlg::CInfoMPGDlg(QWidget* owner, int closeCommand, int trackCommand)
 {
     m_ui->setupUi(this);
     connect(m_ui->okButton, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(m_ui->trackCombo, &QComboBox::currentIndexChanged, this, [this] { emit command(m_trackCommand); });
+    connect(m_ui->trackCombo, &QComboBox::currentIndexChanged, this,
+            [this] { emit command(m_trackCommand); });
 }
 
 CInfoMPGDlg::~CInfoMPGDlg() = default;
@@ -45,8 +46,8 @@ void CInfoMPGDlg::ShowBesideOwner()
 
 void CInfoMPGDlg::Fill()
 {
-    QLineEdit* fields[] = {m_ui->typeField, m_ui->widthField, m_ui->heightField,
-                           m_ui->bitRateField, m_ui->rateField, m_ui->aspectField};
+    QLineEdit* fields[] = {m_ui->typeField,    m_ui->widthField, m_ui->heightField,
+                           m_ui->bitRateField, m_ui->rateField,  m_ui->aspectField};
     for (int i = 0; i < static_cast<int>(std::size(fields)); ++i)
         fields[i]->setText(m_arrInfo.value(i));
 }

@@ -10,14 +10,16 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class CInfoMPGDlg;
 }
 class QComboBox;
 
-class CInfoMPGDlg : public CBaseDialog {
+class CInfoMPGDlg : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40005;
     static constexpr int kTexts = 20;
     static constexpr int kTrackCommand = 61453;
@@ -35,15 +37,15 @@ public:
     QStringList m_arrInfo;
     Ui::CInfoMPGDlg* Form() const { return m_ui.get(); }
 
-signals:
+  signals:
     void command(int id);
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     std::unique_ptr<Ui::CInfoMPGDlg> m_ui;
     int m_closeCommand;
     int m_trackCommand;

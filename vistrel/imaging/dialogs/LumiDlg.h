@@ -9,13 +9,15 @@
 
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class CLumiDlg;
 }
 
-class CLumiDlg : public CBaseDialog {
+class CLumiDlg : public CBaseDialog
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int kTemplateId = 40008;
     static constexpr int kLimit = 256;
 
@@ -26,15 +28,15 @@ public:
     int m_nOffset = 0;
     Ui::CLumiDlg* Form() const { return m_ui.get(); }
 
-signals:
+  signals:
     void lumiChanged(int gamma, int offset);
 
-protected:
+  protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
 
-private:
+  private:
     void OnSlider();
 
     std::unique_ptr<Ui::CLumiDlg> m_ui;

@@ -9,7 +9,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr const char* kSection = "DATA";
 
@@ -35,8 +36,8 @@ int PictureHeight(const BITMAPINFOHEADER& header)
 
 CResizeDlg::CResizeDlg(QWidget* owner, const BITMAPINFOHEADER& source, BITMAPINFOHEADER* out, ClipRect* clip,
                        int changedCommand, int closeCommand)
-    : CBaseDialog(kTemplateId, owner), m_ui(std::make_unique<Ui::CResizeDlg>()), m_source(source), m_pOut(out),
-      m_pClip(clip), m_changedCommand(changedCommand), m_closeCommand(closeCommand)
+    : CBaseDialog(kTemplateId, owner), m_ui(std::make_unique<Ui::CResizeDlg>()), m_source(source),
+      m_pOut(out), m_pClip(clip), m_changedCommand(changedCommand), m_closeCommand(closeCommand)
 {
     const int w = m_source.biWidth;
     const int h = PictureHeight(m_source);
@@ -205,9 +206,12 @@ void CResizeDlg::OnClear()
 void CResizeDlg::StoreKeys() const
 {
     const std::vector<CProfileValue> values = {
-        {kSection, "DST_WIDTH", static_cast<DWORD>(m_nWidth)}, {kSection, "DST_HEIGHT", static_cast<DWORD>(m_nHeight)},
-        {kSection, "CLIP_LEFT", static_cast<DWORD>(m_nLeft)},  {kSection, "CLIP_RIGHT", static_cast<DWORD>(m_nRight)},
-        {kSection, "CLIP_TOP", static_cast<DWORD>(m_nTop)},    {kSection, "CLIP_BOTTOM", static_cast<DWORD>(m_nBottom)},
+        {kSection, "DST_WIDTH", static_cast<DWORD>(m_nWidth)},
+        {kSection, "DST_HEIGHT", static_cast<DWORD>(m_nHeight)},
+        {kSection, "CLIP_LEFT", static_cast<DWORD>(m_nLeft)},
+        {kSection, "CLIP_RIGHT", static_cast<DWORD>(m_nRight)},
+        {kSection, "CLIP_TOP", static_cast<DWORD>(m_nTop)},
+        {kSection, "CLIP_BOTTOM", static_cast<DWORD>(m_nBottom)},
     };
     WriteProfileValues(values);
 }

@@ -22,7 +22,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 BITMAPINFOHEADER Picture(int width, int height)
 {
@@ -84,7 +85,8 @@ int main(int argc, char** argv)
                  d->m_arrInfo[i] = QString::fromLatin1(texts[i]);
              d->InitDialog();
              d->Fill();
-             d->TrackCombo()->addItems({QStringLiteral("AC3 48000Hz 2ch"), QStringLiteral("MPA 48000Hz 2ch")});
+             d->TrackCombo()->addItems(
+                 {QStringLiteral("AC3 48000Hz 2ch"), QStringLiteral("MPA 48000Hz 2ch")});
              return d;
          }},
         {"avi", [&] { return new CAVISetDlg(source, aviSetting); }},

@@ -17,7 +17,8 @@
 #include <functional>
 #include <memory>
 
-namespace driver {
+namespace driver
+{
 
 // Replaces the edit's text by typing, one key at a time.
 inline void Type(QLineEdit* edit, const QString& text)
@@ -57,7 +58,8 @@ inline void AcceptPath(QFileDialog* files, const QString& path)
     // The whole name in one key event, as an input method delivers it: typed letter by letter, every
     // prefix that names a folder would stay selected in the list while the completer holds the focus.
     QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, path, Qt::NoModifier);
-    static_cast<QDialog*>(files)->done(files->selectedFiles().value(0) == path ? QDialog::Accepted : QDialog::Rejected);
+    static_cast<QDialog*>(files)->done(files->selectedFiles().value(0) == path ? QDialog::Accepted
+                                                                               : QDialog::Rejected);
 }
 
 // Runs answer on the next modal window other than skip once it is shown (polling, up to 5 s), then
