@@ -112,6 +112,22 @@ TEST(BatchCommandLine, ExitStatusSaysWhetherEveryProjectSucceeded)
     EXPECT_EQ(RunVistrel(temp, "--bogus x.ini", err), 2);
 }
 
+TEST(BatchCommandLine, ARunsFolderAndIntervalAreNotStored)
+{
+    TempFolder temp;
+    const Projects p = MakeThree(temp);
+    const fs::path out = temp / "this run";
+    std::string err;
+    ASSERT_EQ(RunVistrel(temp, "--interval 7 --out '" + out.string() + "' '" + p.good1.string() + "'", err), 0)
+        << err;
+    EXPECT_EQ(Files(out), (std::vector<std::string>{"Enc0001_noaudio.avi"}));
+    std::ifstream store(temp / "config" / "Software" / "ZELT" / "Vistrel.reg");
+    const std::string text((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+    ASSERT_NE(text.find("\"hozon\"="), std::string::npos) << text;
+    EXPECT_EQ(text.find(out.string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"perfile\"=dword:00000007"), std::string::npos) << text;
+}
+
 TEST(BatchCommandLine, JobsRunInSeparateProcessesWithUniqueNames)
 {
     TempFolder temp;

@@ -122,18 +122,17 @@ int RunHere(const BatchOptions& o)
             logProgram.Send(QString::fromStdWString(line), QStringLiteral("Quillet"));
         };
     auto doc = std::make_unique<CVistrelDoc>();
-    const CInfo stored = doc->m_info;
+    RunOutputChoice choice;
     if (!o.out.isEmpty()) {
         QDir().mkpath(o.out);
-        doc->m_info.m_strHozon = o.out.toStdWString();
+        choice.folder = o.out.toStdWString();
     }
-    if (o.interval > 0)
-        doc->m_info.m_nPerFile = o.interval;
-    doc->m_bOutJPG = o.images.contains(QLatin1String("jpg"));
-    doc->m_bOutBMP = o.images.contains(QLatin1String("bmp"));
-    doc->m_bOutTIF = o.images.contains(QLatin1String("tif"));
-    doc->m_bOutPNG = o.images.contains(QLatin1String("png"));
-    doc->m_nPreviewInterval = 30;
+    choice.interval = o.interval;
+    choice.jpg = o.images.contains(QLatin1String("jpg"));
+    choice.bmp = o.images.contains(QLatin1String("bmp"));
+    choice.tif = o.images.contains(QLatin1String("tif"));
+    choice.png = o.images.contains(QLatin1String("png"));
+    doc->UseRunOutputChoice(choice);
 
     int failed = 0;
     {
@@ -172,9 +171,7 @@ int RunHere(const BatchOptions& o)
         }
         doc->AttachView(nullptr);
     }
-    // The stored output settings stay as they were; this run's folder and interval were its own.
-    doc->m_info.m_strHozon = stored.m_strHozon;
-    doc->m_info.m_nPerFile = stored.m_nPerFile;
+    doc->RestoreStoredOutput();
     return failed == 0 ? 0 : 1;
 }
 

@@ -25,6 +25,27 @@ BOOL CVistrelDoc::OnOpenDocument(const std::wstring& path)
     return m_pView && m_pView->OpenSource(path) == 0 ? TRUE : FALSE;
 }
 
+void CVistrelDoc::UseRunOutputChoice(const RunOutputChoice& choice)
+{
+    m_strStoredHozon = m_info.m_strHozon;
+    m_nStoredPerFile = m_info.m_nPerFile;
+    if (!choice.folder.empty())
+        m_info.m_strHozon = choice.folder;
+    if (choice.interval > 0)
+        m_info.m_nPerFile = choice.interval;
+    m_bOutJPG = choice.jpg ? TRUE : FALSE;
+    m_bOutBMP = choice.bmp ? TRUE : FALSE;
+    m_bOutTIF = choice.tif ? TRUE : FALSE;
+    m_bOutPNG = choice.png ? TRUE : FALSE;
+    m_nPreviewInterval = 30;
+}
+
+void CVistrelDoc::RestoreStoredOutput()
+{
+    m_info.m_strHozon = m_strStoredHozon;
+    m_info.m_nPerFile = m_nStoredPerFile;
+}
+
 BOOL CVistrelDoc::SaveModified()
 {
     if (!IsModified())

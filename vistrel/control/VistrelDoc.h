@@ -19,6 +19,17 @@
 
 class IViewSeam;
 
+// What one command-line run asks for beyond the stored settings: an output folder and an image
+// interval (empty / 0: the stored ones) and the kinds of image files to write.
+struct RunOutputChoice {
+    std::wstring folder;
+    int interval = 0;
+    bool jpg = false;
+    bool bmp = false;
+    bool tif = false;
+    bool png = false;
+};
+
 // Engine states.
 inline constexpr int kStateRunning = 0;
 inline constexpr int kStatePaused = 3;
@@ -69,6 +80,12 @@ class CVistrelDoc : public ICommandTarget
     // The path of the document opened last, empty when none.
     const std::wstring& GetPathName() const { return m_strPathName; }
 
+    // Applies a command-line run's choice, with a preview every 30th picture, while the stored
+    // output folder and interval are kept aside; RestoreStoredOutput puts them back, so the run's
+    // choice is never saved as the user's setting.
+    void UseRunOutputChoice(const RunOutputChoice& choice);
+    void RestoreStoredOutput();
+
     // Asked before the document is closed or the program ends: while a run is active, sends Stop to
     // the view and returns FALSE (nothing closes); otherwise TRUE.
     BOOL SaveModified();
@@ -83,4 +100,6 @@ class CVistrelDoc : public ICommandTarget
     BOOL m_bModified = FALSE;
     std::wstring m_strPathName;
     std::wstring m_strOpenError;
+    std::wstring m_strStoredHozon;
+    int m_nStoredPerFile = 0;
 };
