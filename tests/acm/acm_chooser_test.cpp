@@ -1,6 +1,7 @@
 // acmFormatChoose through an installed chooser.
 #include "AcmApi.h"
 #include "AcmChooser.h"
+#include "AcmFormatIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,6 @@ class Fixed : public IAcmFormatChooserUi
   private:
     int m_pick;
 };
-
-int IndexOf(WORD tag, DWORD rate, WORD channels, WORD bits)
-{
-    const auto& all = AcmInstalledFormats();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const auto* f = reinterpret_cast<const WAVEFORMATEX*>(all[i].format.data());
-        if (f->wFormatTag == tag && f->nSamplesPerSec == rate && f->nChannels == channels &&
-            f->wBitsPerSample == bits)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 ACMFORMATCHOOSE Request(std::vector<BYTE>& block, DWORD size)
 {

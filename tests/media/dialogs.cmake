@@ -12,3 +12,4 @@ target_include_directories(media_dialogs_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
 vistrel_add_gtest(NAME media_codec_chooser_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs/codec_choosers_test.cpp
   LIBS vistrel_media_dialogs)
+target_include_directories(media_codec_chooser_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/acm)

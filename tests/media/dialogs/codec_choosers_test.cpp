@@ -2,6 +2,7 @@
 // into the audio codec and compressor stand-ins.
 #include "AcmChooser.h"
 #include "AcmChooserDialog.h"
+#include "AcmFormatIndex.h"
 #include "CodecChoosers.h"
 #include "VfwDialogs.h"
 #include "VfwDialogsQt.h"
@@ -16,16 +17,22 @@
 namespace
 {
 
-int IndexOf(WORD tag, DWORD rate, WORD channels, WORD bits)
+// An offscreen application for the length of a case; the choosers answer "cancelled" without one.
+struct OffscreenApplication {
+    OffscreenApplication() { setenv("QT_QPA_PLATFORM", "offscreen", 1); } // never a screen in tests
+    int argc = 1;
+    char name[20] = "codec_chooser_tests";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+};
+
+// Closes the next modal dialog with OK or Cancel once the caller's exec() runs.
+void AnswerNextDialog(bool ok)
 {
-    const auto& all = AcmInstalledFormats();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const auto* f = reinterpret_cast<const WAVEFORMATEX*>(all[i].format.data());
-        if (f->wFormatTag == tag && f->nSamplesPerSec == rate && f->nChannels == channels &&
-            f->wBitsPerSample == bits)
-            return static_cast<int>(i);
-    }
-    return -1;
+    QTimer::singleShot(0, [ok] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            ok ? d->accept() : d->reject();
+    });
 }
 
 TEST(CodecChoosers, NothingIsAskedUntilTheProgramInstallsTheQtOnes)
@@ -49,20 +56,10 @@ TEST(CodecChoosers, FormatChooserOffscreen)
     AcmChooserDialogUi ui;
     EXPECT_EQ(ui.Choose(nullptr, L"", all, start), -1) << "no application: cancelled";
 
-    setenv("QT_QPA_PLATFORM", "offscreen", 1); // never a screen in tests
-    int argc = 1;
-    char name[] = "codec_chooser_tests";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->accept();
-    });
+    OffscreenApplication application;
+    AnswerNextDialog(true);
     EXPECT_EQ(ui.Choose(nullptr, L"Sound", all, start), start) << "OK keeps the start format";
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->reject();
-    });
+    AnswerNextDialog(false);
     EXPECT_EQ(ui.Choose(nullptr, L"Sound", all, start), -1);
 }
 
@@ -71,26 +68,13 @@ TEST(CodecChoosers, CompressorDialogsOffscreen)
     VfwQtCompressorDialogUi ui;
     std::vector<VfwConfigField> fields = {{"Rate control", {"Constant quality", "Data rate"}, 1}};
     EXPECT_FALSE(ui.Configure(nullptr, "x", fields)) << "no application: cancelled";
-    setenv("QT_QPA_PLATFORM", "offscreen", 1); // never a screen in tests
-    int argc = 1;
-    char name[] = "codec_chooser_tests";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->accept();
-    });
+    OffscreenApplication application;
+    AnswerNextDialog(true);
     EXPECT_TRUE(ui.Configure(nullptr, "x", fields));
     EXPECT_EQ(fields[0].value, 1) << "OK keeps the shown choice";
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->reject();
-    });
+    AnswerNextDialog(false);
     EXPECT_FALSE(ui.Configure(nullptr, "x", fields));
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->accept();
-    });
+    AnswerNextDialog(true);
     ui.About(nullptr, "About", "text");
 }
 
