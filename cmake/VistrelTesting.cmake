@@ -13,10 +13,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 set(VISTREL_FIXTURE_DIR ${CMAKE_BINARY_DIR}/fixtures)
-# The default output folder of a fresh settings store lies in the build tree, never in a real
-# user's videos folder.
-set(VISTREL_TEST_ENV
-  "VISTREL_FIXTURES=${VISTREL_FIXTURE_DIR};QT_QPA_PLATFORM=offscreen;XDG_VIDEOS_DIR=${CMAKE_BINARY_DIR}/test-videos")
+set(VISTREL_TEST_ENV "VISTREL_FIXTURES=${VISTREL_FIXTURE_DIR};QT_QPA_PLATFORM=offscreen")
 
 if(NOT TARGET sanitize_all)
   add_custom_target(sanitize_all)

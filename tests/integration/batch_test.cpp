@@ -69,6 +69,7 @@ int RunVistrel(const TempFolder& temp, const std::string& args, std::string& err
     const fs::path errFile = temp / "stderr.txt";
     const std::string command =
         "XDG_CONFIG_HOME='" + (temp / "config").string() + "' XDG_STATE_HOME='" + (temp / "state").string() +
+        "' XDG_VIDEOS_DIR='" + (temp / "videos").string() +
         "' '" VISTREL_PROGRAM "' --batch --no-log-program " + args + " 2>'" + errFile.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(errFile);
@@ -118,7 +119,8 @@ TEST(BatchCommandLine, ARunsFolderAndIntervalAreNotStored)
     const Projects p = MakeThree(temp);
     const fs::path out = temp / "this run";
     std::string err;
-    ASSERT_EQ(RunVistrel(temp, "--interval 7 --out '" + out.string() + "' '" + p.good1.string() + "'", err), 0)
+    ASSERT_EQ(RunVistrel(temp, "--interval 7 --out '" + out.string() + "' '" + p.good1.string() + "'", err),
+              0)
         << err;
     EXPECT_EQ(Files(out), (std::vector<std::string>{"Enc0001_noaudio.avi"}));
     std::ifstream store(temp / "config" / "Software" / "ZELT" / "Vistrel.reg");

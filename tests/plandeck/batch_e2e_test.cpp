@@ -88,6 +88,7 @@ class PlandeckBatch : public ::testing::Test
         QProcess vistrel;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", QString::fromStdString((h.temp / "cli-config").string()));
+        env.insert("XDG_VIDEOS_DIR", QString::fromStdString((h.temp / "cli-videos").string()));
         env.insert("XDG_STATE_HOME", QString::fromStdString((h.temp / "cli-state").string()));
         vistrel.setProcessEnvironment(env);
         QStringList args{"--batch", "--no-log-program", "--out", QString::fromStdString(out.string())};

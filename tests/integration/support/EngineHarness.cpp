@@ -40,6 +40,7 @@ EngineHarness::EngineHarness()
     fs::create_directories(temp / "state");
     setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
     setenv("XDG_STATE_HOME", (temp / "state").c_str(), 1);
+    setenv("XDG_VIDEOS_DIR", (temp / "videos").c_str(), 1);
     SetApplicationProfile("VistrelTest", "Vistrel");
     doc = std::make_unique<CVistrelDoc>();
     doc->m_info.m_strHozon = out.wstring();

@@ -17,9 +17,13 @@
 namespace
 {
 
+// Never a screen in tests: the platform is chosen before the application exists.
+struct OffscreenPlatform {
+    OffscreenPlatform() { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+};
+
 // An offscreen application for the length of a case; the choosers answer "cancelled" without one.
-struct OffscreenApplication {
-    OffscreenApplication() { setenv("QT_QPA_PLATFORM", "offscreen", 1); } // never a screen in tests
+struct OffscreenApplication : OffscreenPlatform {
     int argc = 1;
     char name[20] = "codec_chooser_tests";
     char* argv[2] = {name, nullptr};
