@@ -13,22 +13,28 @@ trap 'rm -rf "$root"' EXIT
 DESTDIR="$root/dest" cmake --install "$build" --prefix /usr > "$root/install.log"
 prefix="$root/dest/usr"
 
+# Outputs are read whole before they are searched: a reader that stops early would make the
+# writer fail with SIGPIPE under pipefail.
 for file in "$prefix"/bin/* "$prefix"/lib*/lib*.so.*; do
   [ -L "$file" ] && continue
-  if ldd "$file" | grep -q 'not found'; then
-    ldd "$file" >&2
+  libraries=$(ldd "$file")
+  if grep -q 'not found' <<< "$libraries"; then
+    echo "$libraries" >&2
     fail "$(basename "$file") does not find its libraries"
   fi
 done
-ldd "$prefix/bin/vistrel" | grep -q "$prefix/bin/../lib[^ ]*/libpictrix.so" ||
-  fail "vistrel does not take libpictrix from its own installation"
+libraries=$(ldd "$prefix/bin/vistrel")
+grep -q "$prefix/bin/../lib[^ ]*/libpictrix.so" <<< "$libraries" ||
+  fail "vistrel does not take libpictrix from its own installation: $libraries"
 
 mkdir -p "$root/elsewhere" "$root/home"
 cd "$root/elsewhere"
 run() { env -i PATH=/usr/bin:/bin HOME="$root/home" LANG=C.UTF-8 "$@"; }
 for program in vistrel vistrel-cli plandeck aurivox-decode; do
-  run "$prefix/bin/$program" --version | grep -Eq "^$program [0-9]" || fail "$program --version"
-  run "$prefix/bin/$program" --help | grep -q '^usage: ' || fail "$program --help"
+  version=$(run "$prefix/bin/$program" --version) || fail "$program --version exited $?"
+  grep -Eq "^$program [0-9]" <<< "$version" || fail "$program --version printed: $version"
+  usage=$(run "$prefix/bin/$program" --help) || fail "$program --help exited $?"
+  grep -q '^usage: ' <<< "$usage" || fail "$program --help printed: $usage"
 done
 [ -f "$prefix/share/vistrel/help/en/index.html" ] || fail "the help is not under share/vistrel"
 

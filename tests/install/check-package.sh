@@ -26,7 +26,8 @@ for path in \
   /usr/share/man/man1/aurivox-decode.1 /usr/share/vistrel/help/en/index.html; do
   grep -Eq "^$path\$" "$out/contents" || fail "the package lacks $path"
 done
-dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on Qt Widgets"
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libqt6widgets6' <<< "$depends" || fail "the package does not depend on Qt Widgets: $depends"
 
 dpkg-deb -x "$deb" "$out/root"
 desktop-file-validate "$out"/root/usr/share/applications/*.desktop
