@@ -7,6 +7,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -117,11 +119,18 @@ bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate
     m_enc->thread_type = FF_THREAD_SLICE;
     if (quality < 0 || quality > 10000)
         quality = kDefaultQuality;
-    const bool byRate = (codec.flags & VIDCF_CRUNCH) && choices[0] == 1 && dataRate > 0;
-    if (byRate) {
-        m_enc->bit_rate = static_cast<long long>(dataRate) * 8;
+    // A codec that keeps a data rate always keeps the one given: as the average under "Data rate",
+    // otherwise as the ceiling of the quality asked for.
+    const long long bitRate = (codec.flags & VIDCF_CRUNCH) && dataRate > 0 ? dataRate * 8LL : 0;
+    if (bitRate > 0 && choices[0] == 1) {
+        m_enc->bit_rate = bitRate;
     } else if (Is(codec, "libx264")) {
         av_opt_set_double(m_enc->priv_data, "crf", 40.0 - quality * 28.0 / 10000.0, 0);
+        m_enc->rc_max_rate = bitRate;
+        m_enc->rc_buffer_size = static_cast<int>(std::min<long long>(bitRate, INT_MAX)); // one second
+    } else if (bitRate > 0) {
+        m_enc->bit_rate = bitRate;
+        m_enc->qmin = QScale(quality); // never finer than the quality
     } else if (codec.flags & VIDCF_QUALITY) {
         m_enc->flags |= AV_CODEC_FLAG_QSCALE;
         m_enc->global_quality = QScale(quality) * FF_QP2LAMBDA;

@@ -51,6 +51,7 @@ int WriteAvi(const std::string& path, const AviRun& run)
     CEncAVI2 avi;
     avi.GetSetting().m_fccHandler = run.handler;
     avi.GetSetting().m_nKeyFrame = run.keyFrame;
+    avi.GetSetting().m_nDataRate = run.dataRate;
     const BITMAPINFOHEADER bi = FrameHeader(run.width, run.height);
     int r = avi.Open(ToWide(path).c_str(), &bi, run.rate);
     if (r != 0)

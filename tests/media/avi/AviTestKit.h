@@ -33,6 +33,7 @@ struct AviRun {
     int width = 160;
     int height = 120;
     int keyFrame = 15;
+    int dataRate = 300; // kilobytes per second
     AudioKind audio = AudioKind::None;
     double audioSeconds = 0; // of 48 kHz 16-bit stereo, written before the frames
 };

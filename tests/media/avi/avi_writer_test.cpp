@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -119,6 +120,40 @@ TEST(AviSilenceFill, PadsAudioToTheVideoLength)
         ASSERT_EQ(WriteAvi(path, run), 0) << c.name;
         ASSERT_EQ(ProbeStream(path, "a:0", "time_base").at("time_base"), "1/48000") << c.name;
         EXPECT_EQ(ProbeStreamEnd(path, "a:0"), c.expectedAudioFrames) << c.name;
+    }
+}
+
+// Codecs that keep a data rate keep the one set, whatever their rate-control choice: three seconds
+// at a low rate come out near that rate, and a high rate leaves room for a much larger file.
+TEST(AviDataRate, FileSizeFollowsTheRateForCodecsThatKeepOne)
+{
+    const struct {
+        FOURCC handler;
+        int low; // kilobytes per second
+        int high;
+    } cases[] = {{FourCC("FMP4"), 100, 2000}, {FourCC("DIV3"), 100, 2000}, {FourCC("H264"), 40, 2000}};
+    for (const auto& c : cases) {
+        if (!VfwFindCodec(c.handler))
+            continue; // not in this libavcodec build; FMP4 always is
+        std::uintmax_t bytes[2] = {};
+        const int rates[2] = {c.low, c.high};
+        for (int i = 0; i < 2; ++i) {
+            AviRun run;
+            run.handler = c.handler;
+            run.width = 320;
+            run.height = 240;
+            run.frames = 90;
+            run.rate = 300000;
+            run.dataRate = rates[i];
+            const std::string path =
+                TestFolder() + "/rate_" + std::to_string(c.handler) + "_" + std::to_string(rates[i]) + ".avi";
+            ASSERT_EQ(WriteAvi(path, run), 0) << c.handler;
+            bytes[i] = std::filesystem::file_size(path);
+        }
+        const double lowTarget = 3 * c.low * 1024.0;
+        EXPECT_LT(static_cast<double>(bytes[0]), lowTarget * 1.5) << c.handler;
+        EXPECT_GT(static_cast<double>(bytes[0]), lowTarget * 0.5) << c.handler;
+        EXPECT_GT(static_cast<double>(bytes[1]), bytes[0] * 1.8) << c.handler;
     }
 }
 
