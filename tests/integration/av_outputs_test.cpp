@@ -310,10 +310,10 @@ std::vector<double> ClickTimes(const std::string& path)
     return times;
 }
 
-// Plays the sync fixture into an AVI or a WMV file and returns its path.
-std::string EncodeSync(EngineHarness& h, bool avi)
+// Plays a fixture into an AVI or a WMV file and returns its path.
+std::string Encode(EngineHarness& h, const std::string& fixture, bool avi)
 {
-    EXPECT_EQ(h.Open("sync.mpg"), 0);
+    EXPECT_EQ(h.Open(fixture), 0);
     if (avi) {
         UseMjpg(h);
         h.doc->m_bOutAVI = TRUE;
@@ -321,8 +321,15 @@ std::string EncodeSync(EngineHarness& h, bool avi)
         UseWmvPrx(h, false);
     }
     h.Play();
-    EXPECT_TRUE(h.host.errorBoxes.empty());
-    return (h.out / (avi ? "Enc_sync.avi" : "Enc_sync.wmv")).string();
+    for (const auto& box : h.host.errorBoxes)
+        ADD_FAILURE() << QString::fromStdWString(box.text).toStdString();
+    const std::string stem = fs::path(fixture).stem().string();
+    return (h.out / ("Enc_" + stem + (avi ? ".avi" : ".wmv"))).string();
+}
+
+std::string EncodeSync(EngineHarness& h, bool avi)
+{
+    return Encode(h, "sync.mpg", avi);
 }
 
 void ExpectClicksOnFlashes(const std::string& path)
@@ -346,6 +353,28 @@ TEST(Sync, AviClicksLineUpWithTheirFlashesWithinOneFrame)
     const std::string path = EncodeSync(h, true);
     ExpectDurationsWithinAFrame(path);
     ExpectClicksOnFlashes(path);
+}
+
+double StartTime(const std::string& path, const std::string& type)
+{
+    return std::atof(RunCapture("ffprobe -v error -select_streams " + type +
+                                ":0 -show_entries stream=start_time -of csv=p=0 '" + path + "'")
+                         .c_str());
+}
+
+// The source's tone starts 2 s after its first picture: the AVI keeps its audio stream, with the
+// leading silence, and the tone starts where it starts in the source.
+TEST(Sync, AviAudioThatStartsLateKeepsItsPlace)
+{
+    const std::string source = Fixture("lateaudio.mpg");
+    const double offset = StartTime(source, "a") - StartTime(source, "v");
+    ASSERT_NEAR(offset, 2.0, 0.1);
+    EngineHarness h;
+    const std::string path = Encode(h, "lateaudio.mpg", true);
+    ExpectDurationsWithinAFrame(path);
+    const std::vector<double> onsets = ClickTimes(path);
+    ASSERT_FALSE(onsets.empty()) << path;
+    EXPECT_NEAR(onsets[0], offset, kFrame) << path;
 }
 
 TEST(Sync, WmvDurationsWithinOneFrame)

@@ -19,19 +19,25 @@ bool CVistrelView::AviAudioOn()
     return m_doc.m_bOutAVI && m_doc.m_nAviAudio != 0 && !Wmv().IsTwoPass();
 }
 
+int CVistrelView::OpenAviAudio(int rate)
+{
+    Avi().SetAudioInput(rate, 16, 2);
+    if (m_nBatchNo == 0) {
+        const int e = Avi().ChooseAudioFormat(m_host.OwnerWindow());
+        if (e != 0)
+            return e;
+    }
+    return Avi().CreateAudioStream();
+}
+
 int CVistrelView::OnAudioFormat()
 {
     CPictrix& decoder = Decoder();
     const int rate = decoder.GetSampleRate();
     if (!m_doc.m_bExtracting) {
-        if (AviAudioOn()) {
-            Avi().SetAudioInput(rate, 16, 2);
-            if (m_nBatchNo == 0) {
-                const int e = Avi().ChooseAudioFormat(m_host.OwnerWindow());
-                if (e != 0)
-                    throw e;
-            }
-            const int e = Avi().CreateAudioStream();
+        // Normally made before the run; here only when the source's rate was not known then.
+        if (AviAudioOn() && !Avi().HasAudioStream()) {
+            const int e = OpenAviAudio(rate);
             if (e != 0)
                 throw e;
         }

@@ -105,6 +105,14 @@ int CVistrelView::SetupOutputs()
                 return kErrorCancelled;
             m_doc.m_nAviAudio = choice;
         }
+        // The audio stream is made before the first frame fixes the file's streams: audio that
+        // starts late then still finds its stream, and its leading silence is written into it.
+        const int sourceRate = decoder.GetSampleRate();
+        if (m_doc.m_nAviAudio != 0 && sourceRate > 0) {
+            const int e = OpenAviAudio(sourceRate);
+            if (e != 0)
+                return e;
+        }
     }
     if (m_doc.m_bOutWMV) {
         if (interactive) {

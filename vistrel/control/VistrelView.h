@@ -207,6 +207,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int OnAudioData();
     int RoutePcm(BYTE* data, int bytes, bool silence);
     bool AviAudioOn();
+    // The AVI audio stream for PCM at rate: the format chooser when interactive, then the stream.
+    int OpenAviAudio(int rate);
     void CloseWriters();
     std::wstring SourceStem() const;
     void BuildOutputPaths(bool batchNames);
