@@ -1,6 +1,7 @@
 // The AVI file functions of VfwApi.h over libavformat's avi muxer.
 #include "VfwAviFile.h"
 
+#include "PixelAspect.h"
 #include "TextConv.h"
 
 extern "C" {
@@ -95,6 +96,11 @@ HRESULT SetVideoFormat(AviStream* s, const BYTE* format, LONG bytes)
     par->width = bi.biWidth;
     par->height = bi.biHeight < 0 ? -bi.biHeight : bi.biHeight;
     par->bits_per_coded_sample = bi.biBitCount;
+    // The pixel shape of the frames goes into the video properties header, where players read it.
+    PixelAspect aspect;
+    GetPixelAspect(bi, aspect);
+    st->sample_aspect_ratio = par->sample_aspect_ratio =
+        aspect.num ? AVRational{aspect.num, aspect.den} : AVRational{0, 1};
     SetExtradata(par, format + sizeof bi, static_cast<std::size_t>(bytes) - sizeof bi);
     return AVIERR_OK;
 }

@@ -1,5 +1,7 @@
 #include "VfwCompressor.h"
 
+#include "PixelAspect.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
@@ -87,6 +89,8 @@ void VfwCompressor::OutputFormat(const BITMAPINFOHEADER* in, BITMAPINFOHEADER* o
     out->biBitCount = 24;
     out->biCompression = codec.handler;
     out->biSizeImage = static_cast<DWORD>(in->biWidth) * static_cast<DWORD>(in->biHeight) * 3;
+    out->biXPelsPerMeter = in->biXPelsPerMeter;
+    out->biYPelsPerMeter = in->biYPelsPerMeter;
 }
 
 bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate, long dataRate)
@@ -113,6 +117,9 @@ bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate
     m_enc->gop_size = keyRate > 0 ? static_cast<int>(keyRate) : kNoKeyFrames;
     m_enc->max_b_frames = 0;
     m_enc->codec_tag = codec.handler;
+    PixelAspect aspect;
+    if (GetPixelAspect(*in, aspect))
+        m_enc->sample_aspect_ratio = {aspect.num, aspect.den};
     // Slice threads only: every frame comes out of the encoder before the next goes in. Motion
     // JPEG stays on one thread, where it can use Huffman tables made for each picture.
     m_enc->thread_count = Is(codec, "mjpeg") ? 1 : 0;

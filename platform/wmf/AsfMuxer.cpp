@@ -45,6 +45,7 @@ HRESULT AsfMuxer::AddStream(const AVCodecContext* encoder, int& index)
     if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder) < 0)
         return E_OUTOFMEMORY;
     stream->time_base = encoder->time_base;
+    stream->sample_aspect_ratio = encoder->sample_aspect_ratio;
     index = stream->index;
     return S_OK;
 }

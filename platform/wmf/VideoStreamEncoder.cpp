@@ -1,5 +1,7 @@
 #include "VideoStreamEncoder.h"
 
+#include "PixelAspect.h"
+
 extern "C" {
 #include <libavutil/imgutils.h>
 }
@@ -162,6 +164,15 @@ HRESULT VideoStreamEncoder::Open(const WmStreamConfig& config, const WMVIDEOINFO
     c->width = config.width;
     c->height = config.height;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Frames of a known pixel shape keep their display shape at the profile's size.
+    PixelAspect aspect;
+    if (GetPixelAspect(m_input, aspect)) {
+        const PixelAspect out =
+            MakePixelAspect(static_cast<long long>(aspect.num) * m_input.biWidth * config.height,
+                            static_cast<long long>(aspect.den) * std::abs(m_input.biHeight) * config.width);
+        if (out.num)
+            c->sample_aspect_ratio = {out.num, out.den};
+    }
     int num = 0, den = 0;
     av_reduce(&num, &den, input.AvgTimePerFrame, kUnitsPerSecond, 65535);
     c->time_base = AVRational{num, den};

@@ -1,9 +1,11 @@
 // AVI and WMV outputs of a play: audio in one pass and in two, images only in the second pass, the
 // end-of-run messages, the output names, the when-exists policy, Stop's question, a cancelled audio
-// format, and audio/video sync checked with ffmpeg and ffprobe.
+// format, audio/video sync (also of audio that starts late) checked with ffmpeg and ffprobe, and the
+// source's display shape in every output.
 #include "EngineHarness.h"
 
 #include "CommandIds.h"
+#include "PixelAspect.h"
 #include "PrxText.h"
 #include "avi/EncAVI2.h"
 #include "wmv/EncWMVWMA.h"
@@ -376,6 +378,100 @@ TEST(Sync, AviAudioThatStartsLateKeepsItsPlace)
     ASSERT_FALSE(onsets.empty()) << path;
     EXPECT_NEAR(onsets[0], offset, kFrame) << path;
 }
+
+// The pixel shape of the first video stream as ffprobe reads it ("32:27"; "" when square or
+// unknown), or from the resolution fields of a BMP header, which ffprobe does not read.
+std::string PixelShape(const std::string& path)
+{
+    int x = 0, y = 0;
+    if (fs::path(path).extension() == ".bmp") {
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(14 + 24);
+        in.read(reinterpret_cast<char*>(&x), 4);
+        in.read(reinterpret_cast<char*>(&y), 4);
+        const PixelAspect a = MakePixelAspect(y, x);
+        return a.num ? std::to_string(a.num) + ":" + std::to_string(a.den) : "";
+    }
+    std::string sar =
+        RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=sample_aspect_ratio "
+                   "-of csv=p=0 '" +
+                   path + "'");
+    sar.erase(sar.find_last_not_of(" \n") + 1);
+    return sar == "1:1" || sar == "0:1" || sar == "N/A" ? "" : sar;
+}
+
+struct AspectCase {
+    const char* name;
+    const char* source;
+    const char* output;  // "avi" with handler, "wmv" (a 320x240 profile), or an image extension
+    const char* handler; // AVI compressor
+    int width, height;   // output size; 0: the source's
+    const char* shape;   // expected pixel shape; "" square
+};
+
+void PrintTo(const AspectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Aspect : public ::testing::TestWithParam<AspectCase>
+{
+};
+
+TEST_P(Aspect, OutputsKeepTheSourcesDisplayShape)
+{
+    const AspectCase& c = GetParam();
+    EngineHarness h;
+    ASSERT_EQ(h.Open(c.source), 0);
+    if (c.width)
+        h.view->SetClipAndOutputSize(h.view->Clip(), c.width, c.height);
+    h.view->SetRange({true, h.view->Range().start, 300000});
+    h.doc->m_nAviAudio = 0;
+    h.host.streamChoice = 0;
+    h.doc->m_info.m_nPerFile = 10;
+    const std::string stem = fs::path(c.source).stem().string();
+    std::string path;
+    if (std::string(c.output) == "avi") {
+        h.doc->m_bOutAVI = TRUE;
+        h.view->Avi().GetSetting().m_fccHandler =
+            MakeFourCC(c.handler[0], c.handler[1], c.handler[2], c.handler[3]);
+        path = (h.out / ("Enc_" + stem + ".avi")).string();
+    } else if (std::string(c.output) == "wmv") {
+        UseWmvPrx(h, false);
+        path = (h.out / ("Enc_" + stem + ".wmv")).string();
+    } else {
+        const std::string ext = c.output;
+        (ext == ".jpg"   ? h.doc->m_bOutJPG
+         : ext == ".png" ? h.doc->m_bOutPNG
+         : ext == ".tif" ? h.doc->m_bOutTIF
+                         : h.doc->m_bOutBMP) = TRUE;
+        path = (h.out / (stem + " 0000010" + ext)).string();
+    }
+    h.Play();
+    ASSERT_TRUE(h.host.errorBoxes.empty())
+        << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
+    ASSERT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(PixelShape(path), c.shape) << path;
+}
+
+// wide.mpg is 720x480 at 16:9 (pixels 32:27); dvd/whole.vob 720x480 at 4:3 (pixels 8:9).
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, Aspect,
+    ::testing::Values(AspectCase{"WideAviMjpg", "wide.mpg", "avi", "MJPG", 0, 0, "32:27"},
+                      AspectCase{"WideAviFmp4", "wide.mpg", "avi", "FMP4", 0, 0, "32:27"},
+                      AspectCase{"WideAviUncompressed", "wide.mpg", "avi", "DIB ", 0, 0, "32:27"},
+                      AspectCase{"WideWmvAtTheProfileSize", "wide.mpg", "wmv", "", 0, 0, "4:3"},
+                      AspectCase{"WideJpeg", "wide.mpg", ".jpg", "", 0, 0, "32:27"},
+                      AspectCase{"WidePng", "wide.mpg", ".png", "", 0, 0, "32:27"},
+                      AspectCase{"WideTiff", "wide.mpg", ".tif", "", 0, 0, "32:27"},
+                      AspectCase{"WideBmp", "wide.mpg", ".bmp", "", 0, 0, "32:27"},
+                      AspectCase{"WideResizedTo640x480", "wide.mpg", "avi", "MJPG", 640, 480, "4:3"},
+                      AspectCase{"WideResizedToItsShape", "wide.mpg", ".jpg", "", 854, 480, ""},
+                      AspectCase{"WideResizedToItsShapeAvi", "wide.mpg", "avi", "MJPG", 854, 480, ""},
+                      AspectCase{"FourThreePng", "dvd/whole.vob", ".png", "", 0, 0, "8:9"},
+                      AspectCase{"FourThreeAvi", "dvd/whole.vob", "avi", "MJPG", 0, 0, "8:9"},
+                      AspectCase{"FourThreeResizedTo640x480", "dvd/whole.vob", ".png", "", 640, 480, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sync, WmvDurationsWithinOneFrame)
 {

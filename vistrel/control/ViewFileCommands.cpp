@@ -143,7 +143,7 @@ void CVistrelView::OnSaveImage()
         Report(kErrNoMemory);
         return;
     }
-    BITMAPINFOHEADER header = m_bihOut;
+    BITMAPINFOHEADER header = OutputFormat();
     if (!CResImgFile().Write(buffer.m_pBuff, header, request.fileName.c_str(), info.m_nQuality))
         Report(kErrOutput);
 }

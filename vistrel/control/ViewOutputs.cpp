@@ -5,6 +5,7 @@
 #include "ErrorNumbers.h"
 #include "ImageSequenceName.h"
 #include "Lang.h"
+#include "OutputAspect.h"
 #include "ResImgFile.h"
 #include "ResolveExistingFile.h"
 #include "ViewHost.h"
@@ -55,6 +56,17 @@ int CVistrelView::OutputFrameRate()
     return rate;
 }
 
+BITMAPINFOHEADER CVistrelView::OutputFormat()
+{
+    CPictrix& decoder = Decoder();
+    const BITMAPINFOHEADER picture = decoder.GetFrameHeader();
+    BITMAPINFOHEADER format = m_bihOut;
+    const PixelAspect aspect = OutputPixelAspect(decoder.GetAspectText(), picture.biWidth, picture.biHeight,
+                                                 m_rcClip, format.biWidth, format.biHeight);
+    SetPixelAspect(format, aspect.num, aspect.den);
+    return format;
+}
+
 void CVistrelView::OnPlay()
 {
     if (m_doc.m_nState == kStatePaused) {
@@ -85,6 +97,7 @@ int CVistrelView::SetupOutputs()
     const bool interactive = m_nBatchNo == 0;
     BuildOutputPaths(!interactive);
     const int rate = OutputFrameRate();
+    const BITMAPINFOHEADER format = OutputFormat();
     const AskSaveFile ask = [this](SaveFileRequest& request) { return m_host.AskSaveFile(request); };
     CPictrix& decoder = Decoder();
 
@@ -96,7 +109,7 @@ int CVistrelView::SetupOutputs()
             if (!m_host.AviSettingsDialog(m_bihOut, Avi().GetSetting()))
                 return kErrorCancelled;
         }
-        const int e = Avi().Open(m_doc.m_strAviPath.c_str(), &m_bihOut, rate);
+        const int e = Avi().Open(m_doc.m_strAviPath.c_str(), &format, rate);
         if (e != 0)
             return e;
         if (interactive) {
@@ -132,7 +145,7 @@ int CVistrelView::SetupOutputs()
         }
         if (e != 0)
             return e;
-        e = Wmv().Open(m_doc.m_strWmvPath.c_str(), &m_bihOut, rate, 48000, 2, 16);
+        e = Wmv().Open(m_doc.m_strWmvPath.c_str(), &format, rate, 48000, 2, 16);
         if (e != 0)
             return e;
     }
@@ -209,12 +222,13 @@ int CVistrelView::WriteFrameOutputs(int count)
                       {m_doc.m_bOutTIF, ImageSequenceType::Tiff},
                       {m_doc.m_bOutPNG, ImageSequenceType::Png}};
         const std::wstring base = ImageSequenceBase(m_doc.m_info.m_strHozon, m_doc.m_strSource);
+        BITMAPINFOHEADER format = OutputFormat();
         CResImgFile writer;
         for (const auto& image : images) {
             if (!image.on)
                 continue;
             const std::wstring name = ImageSequenceFileName(base, image.type, count);
-            if (!writer.Write(bits, m_bihOut, name.c_str(), m_doc.m_info.m_nQuality))
+            if (!writer.Write(bits, format, name.c_str(), m_doc.m_info.m_nQuality))
                 return kErrOutput;
         }
     }

@@ -86,6 +86,9 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int WriteFrameOutputs(int count);
     // The frame rate handed to the writers: fps x 10000, times 0.8 with the 4/5 reduction.
     int OutputFrameRate();
+    // The output header handed to the writers: the output size with the pixel shape that keeps the
+    // source's display aspect (PixelAspect.h).
+    BITMAPINFOHEADER OutputFormat();
 
     // Projects and batch.
     int LoadProject(const std::wstring& path);

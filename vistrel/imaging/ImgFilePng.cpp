@@ -3,6 +3,7 @@
 #include "Dib.h"
 #include "MemBuff.h"
 #include "PackedDib.h"
+#include "PixelAspect.h"
 #include "WideFile.h"
 
 #include <cstdlib>
@@ -95,6 +96,11 @@ BOOL CImgFilePng::Write(const BYTE* bits, const BITMAPINFOHEADER& header, const 
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    PixelAspect aspect;
+    if (GetPixelAspect(header, aspect))
+        // Unit 0: the pixel's width : height, in the order PNG readers take it.
+        png_set_pHYs(png, info, static_cast<png_uint_32>(aspect.num), static_cast<png_uint_32>(aspect.den),
+                     PNG_RESOLUTION_UNKNOWN);
     png_write_info(png, info);
     // The bits are blue-green-red; the library swaps to red-green-blue on its own row copy.
     png_set_bgr(png);

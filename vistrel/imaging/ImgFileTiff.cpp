@@ -3,6 +3,7 @@
 #include "Dib.h"
 #include "MemBuff.h"
 #include "PackedDib.h"
+#include "PixelAspect.h"
 #include "WideFile.h"
 
 #include <cstdlib>
@@ -150,6 +151,13 @@ BOOL CImgFileTiff::Write(const BYTE* bits, const BITMAPINFOHEADER& header, const
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    PixelAspect aspect;
+    if (GetPixelAspect(header, aspect)) {
+        // Pixels per unit across and down: a wide pixel has fewer across.
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(aspect.den));
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(aspect.num));
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE);
+    }
     const bool written =
         TIFFWriteRawStrip(tif, 0, rgb.m_pBuff, static_cast<tmsize_t>(bytes)) == static_cast<tmsize_t>(bytes);
     // The directory is written on flush; a failure there must not pass as success.
