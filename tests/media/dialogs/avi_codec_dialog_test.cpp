@@ -122,6 +122,34 @@ TEST_F(AviCodecDialog, EachCompressorEnablesTheEditsItsFlagsName)
     }
 }
 
+// The codecs that keep a data rate are the MPEG-4 family and H.264; the others ignore a rate, so
+// picking one with the keyboard closes the edit.
+TEST_F(AviCodecDialog, TheDataRateEditIsOpenOnlyForCodecsThatKeepARate)
+{
+    Open(24, kDib);
+    const struct {
+        FOURCC handler;
+        bool keepsRate;
+    } cases[] = {{MakeFourCC('M', 'J', 'P', 'G'), false},
+                 {kFmp4, true},
+                 {MakeFourCC('D', 'I', 'V', '3'), true},
+                 {MakeFourCC('H', '2', '6', '4'), true},
+                 {MakeFourCC('F', 'F', 'V', '1'), false},
+                 {MakeFourCC('H', 'F', 'Y', 'U'), false},
+                 {kDib, false}};
+    ui->codecList->setFocus();
+    for (const auto& c : cases) {
+        const int index = IndexOf(c.handler);
+        if (index < 0)
+            continue; // not in this libavcodec build
+        QTest::keyClick(ui->codecList, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(ui->codecList, Qt::Key_Down);
+        ASSERT_EQ(ui->codecList->currentIndex(), index);
+        EXPECT_EQ(ui->dataRateEdit->isEnabled(), c.keepsRate) << index;
+    }
+}
+
 TEST_F(AviCodecDialog, TypedNumbersAreForcedIntoTheirRanges)
 {
     if (!VfwFindCodec(kFmp4))
