@@ -101,6 +101,9 @@ inline constexpr int kErrNotPcm16Stereo = 6005;
 inline constexpr int kErrWavCreate = 6006;
 inline constexpr int kErrAviHandler = 6100;
 
+// Project files
+inline constexpr int kErrProjectValue = 7001; // a value the engine cannot use; reported with its key
+
 // WMV reading and encoding
 inline constexpr int kErrNotWmv = 8001;
 inline constexpr int kErrWmvReaderOpen = 8201;

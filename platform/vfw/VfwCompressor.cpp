@@ -5,7 +5,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
-#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -38,10 +37,17 @@ AVPixelFormat EncoderPixels(const VfwCompressor& c)
     return AV_PIX_FMT_YUV420P;
 }
 
-bool NeedsEvenSize(AVPixelFormat f)
+// x264 and Xvid code 4:2:0 pictures of even sides only; the other encoders take odd sides as they
+// are. An odd side is padded by one column or row that repeats the last one, so every pixel of the
+// picture is kept and the stream is one pixel wider or higher than the frames given.
+bool PadsToEvenSize(const VfwCodecEntry& c)
 {
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(f);
-    return d && (d->log2_chroma_w > 0 || d->log2_chroma_h > 0);
+    return Is(c, "libx264") || Is(c, "libxvid");
+}
+
+int CodedSide(const VfwCodecEntry& c, int side)
+{
+    return PadsToEvenSize(c) ? side + (side & 1) : side;
 }
 
 int RowBytes(const BITMAPINFOHEADER* in)
@@ -74,8 +80,6 @@ bool VfwCompressor::Accepts(const BITMAPINFOHEADER* in) const
         return false;
     if (in->biWidth <= 0 || in->biHeight <= 0 || in->biWidth > 16384 || in->biHeight > 16384)
         return false;
-    if (NeedsEvenSize(EncoderPixels(*this)) && ((in->biWidth | in->biHeight) & 1))
-        return false;
     return true;
 }
 
@@ -83,12 +87,12 @@ void VfwCompressor::OutputFormat(const BITMAPINFOHEADER* in, BITMAPINFOHEADER* o
 {
     *out = BITMAPINFOHEADER{};
     out->biSize = sizeof(BITMAPINFOHEADER);
-    out->biWidth = in->biWidth;
-    out->biHeight = in->biHeight;
+    out->biWidth = CodedSide(codec, in->biWidth);
+    out->biHeight = CodedSide(codec, in->biHeight);
     out->biPlanes = 1;
     out->biBitCount = 24;
     out->biCompression = codec.handler;
-    out->biSizeImage = static_cast<DWORD>(in->biWidth) * static_cast<DWORD>(in->biHeight) * 3;
+    out->biSizeImage = static_cast<DWORD>(out->biWidth) * static_cast<DWORD>(out->biHeight) * 3;
     out->biXPelsPerMeter = in->biXPelsPerMeter;
     out->biYPelsPerMeter = in->biYPelsPerMeter;
 }
@@ -110,8 +114,8 @@ bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate
         return false;
     }
     const AVPixelFormat pixels = EncoderPixels(*this);
-    m_enc->width = in->biWidth;
-    m_enc->height = in->biHeight;
+    m_enc->width = CodedSide(codec, in->biWidth);
+    m_enc->height = CodedSide(codec, in->biHeight);
     m_enc->pix_fmt = pixels;
     m_enc->time_base = {static_cast<int>(scale ? scale : 1), static_cast<int>(rate ? rate : 25)};
     m_enc->gop_size = keyRate > 0 ? static_cast<int>(keyRate) : kNoKeyFrames;
@@ -166,8 +170,8 @@ bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate
     m_sws = sws_getContext(in->biWidth, in->biHeight, source, in->biWidth, in->biHeight, pixels, SWS_BICUBIC,
                            nullptr, nullptr, nullptr);
     m_frame->format = pixels;
-    m_frame->width = in->biWidth;
-    m_frame->height = in->biHeight;
+    m_frame->width = m_enc->width;
+    m_frame->height = m_enc->height;
     if (!m_sws || av_frame_get_buffer(m_frame, 0) < 0) {
         End();
         return false;
@@ -195,6 +199,7 @@ const BYTE* VfwCompressor::Compress(const void* bits, bool* key, long* size)
     const uint8_t* src[1] = {top};
     const int srcStride[1] = {-stride};
     sws_scale(m_sws, src, srcStride, 0, m_in.biHeight, m_frame->data, m_frame->linesize);
+    PadLuma();
     m_frame->pts = m_pts++;
     // A fixed quantiser is read from each frame.
     m_frame->quality = m_enc->global_quality;
@@ -212,6 +217,24 @@ const BYTE* VfwCompressor::Compress(const void* bits, bool* key, long* size)
         return nullptr;
     *size = static_cast<long>(m_out.size());
     return m_out.data();
+}
+
+void VfwCompressor::PadLuma()
+{
+    // The converter fills the chroma of an odd side up to the coded size already (it rounds the
+    // chroma size up); only the luma plane has a column or a row left to fill.
+    uint8_t* luma = m_frame->data[0];
+    const int pitch = m_frame->linesize[0];
+    const int width = m_in.biWidth;
+    const int height = m_in.biHeight;
+    if (m_frame->width > width)
+        for (int y = 0; y < height; ++y)
+            luma[static_cast<std::ptrdiff_t>(y) * pitch + width] =
+                luma[static_cast<std::ptrdiff_t>(y) * pitch + width - 1];
+    if (m_frame->height > height)
+        std::memcpy(luma + static_cast<std::ptrdiff_t>(height) * pitch,
+                    luma + static_cast<std::ptrdiff_t>(height - 1) * pitch,
+                    static_cast<std::size_t>(m_frame->width));
 }
 
 void VfwCompressor::End()

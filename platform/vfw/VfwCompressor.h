@@ -19,8 +19,10 @@ struct VfwCompressor {
     VfwCompressor& operator=(const VfwCompressor&) = delete;
     ~VfwCompressor();
 
-    // True when frames of this format can be compressed (24 or 32-bit RGB, sizes the encoder takes).
+    // True when frames of this format can be compressed (24 or 32-bit RGB, 1 to 16384 pixels a side).
     bool Accepts(const BITMAPINFOHEADER* in) const;
+    // The coded picture: the frames' size, or one more column or row where the encoder needs even
+    // sides (the last one repeated).
     void OutputFormat(const BITMAPINFOHEADER* in, BITMAPINFOHEADER* out) const;
 
     // quality 0-10000 (-1: default), keyRate frames (<= 0: only the first), dataRate bytes/s.
@@ -35,6 +37,8 @@ struct VfwCompressor {
     DWORD scale = 1;
 
   private:
+    void PadLuma();
+
     AVCodecContext* m_enc = nullptr;
     SwsContext* m_sws = nullptr;
     AVFrame* m_frame = nullptr;

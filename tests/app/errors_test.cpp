@@ -44,6 +44,8 @@ TEST(ErrorText, TextsByTheLanguageRule)
         {103, nullptr, "Preservation error \n or cancellation \n or the output path is bad."},
         {1006, nullptr, "There is no Video-Stream \n or Is this file DV-Format?\""},
         {6004, nullptr, "It is not WAV."}, // ids 43213/43214, out of the number order
+        {7001, "プロジェクトファイルに使えない値があります:",
+         "The project file holds a value that cannot be used:"},
         {12345, "その他のエラー", "Other Errors"},
         {-7, "その他のエラー", "Other Errors"},
     };
@@ -62,7 +64,7 @@ TEST(ErrorText, TextsByTheLanguageRule)
 TEST(ErrorText, EveryNumberOfTheTableHasItsOwnPair)
 {
     const std::vector<int> numbers = ErrorNumbers();
-    EXPECT_EQ(numbers.size(), 107u);
+    EXPECT_EQ(numbers.size(), 108u);
     for (int number : numbers) {
         const int id = ErrorTextId(number);
         EXPECT_EQ(id % 2, 1) << number;
@@ -147,6 +149,19 @@ TEST_F(ReportErrorTest, InABatchFourLogLinesAndNoBox)
                                        QStringLiteral("Error.No.12345 - Other Errors"), QString()}));
     EXPECT_TRUE(host.boxes.isEmpty());
     EXPECT_EQ(doc.m_nState, kStateStopped);
+}
+
+TEST_F(ReportErrorTest, ADetailFollowsTheTextInTheBoxAndOnTheLogLine)
+{
+    ReportError(kErrProjectValue, doc, host, QStringLiteral("DST_WIDTH=-16"));
+    EXPECT_EQ(host.boxes,
+              QStringList{QStringLiteral("Error.No.7001|Error.No.7001\n\nThe project file holds a "
+                                         "value that cannot be used:\nDST_WIDTH=-16")});
+    host.batchNo = 1;
+    ReportError(kErrProjectValue, doc, host, QStringLiteral("CLIP_RIGHT=900"));
+    ASSERT_EQ(host.lines.size(), 4);
+    EXPECT_EQ(host.lines[2], QStringLiteral("Error.No.7001 - The project file holds a value that cannot be "
+                                            "used: CLIP_RIGHT=900"));
 }
 
 struct TwoPassCase {

@@ -189,6 +189,46 @@ TEST_F(WidgetHostWithView, ClippingAndResizingFollowsTheDialogLiveAndItsCloseBox
     EXPECT_EQ(host.ResizeDialog(), nullptr);
 }
 
+// While a run that writes images is paused, Clip+Resize is disabled and does not open the dialog,
+// which would apply its stored size to the output at once; after the run it opens as before.
+TEST_F(WidgetHostWithView, ClippingAndResizingWaitsForARunThatWritesOutputsToEnd)
+{
+    WriteProfileValues({{"DATA", "DST_WIDTH", 1440u},
+                        {"DATA", "DST_HEIGHT", 960u},
+                        {"DATA", "CLIP_LEFT", 0u},
+                        {"DATA", "CLIP_RIGHT", 0u},
+                        {"DATA", "CLIP_TOP", 0u},
+                        {"DATA", "CLIP_BOTTOM", 0u}});
+    doc.m_bOutJPG = TRUE;
+    bool paused = false, enabled = true, opened = true;
+    int widthWhilePaused = 0;
+    QTimer::singleShot(0, [&] {
+        view->OnCommand(cmd::kPause);
+        paused = doc.m_nState == kStatePaused;
+        CCmdUI ui;
+        ui.id = cmd::kClipResize;
+        view->OnUpdateCommand(ui);
+        enabled = ui.enabled;
+        view->OnCommand(cmd::kClipResize);
+        opened = host.ResizeDialog() != nullptr;
+        widthWhilePaused = view->OutputHeader().biWidth;
+        view->OnCommand(cmd::kStop);
+    });
+    view->OnCommand(cmd::kPlay);
+    ASSERT_TRUE(paused);
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(widthWhilePaused, 720);
+
+    CCmdUI ui;
+    ui.id = cmd::kClipResize;
+    view->OnUpdateCommand(ui);
+    EXPECT_TRUE(ui.enabled);
+    view->OnCommand(cmd::kClipResize);
+    ASSERT_NE(host.ResizeDialog(), nullptr);
+    EXPECT_EQ(view->OutputHeader().biWidth, 1440);
+}
+
 TEST_F(WidgetHostWithView, LuminanceSlidersFilterThePictureWhileTheDialogIsOpen)
 {
     int gammaWhileOpen = 0;

@@ -262,6 +262,36 @@ TEST(AviOutput, CancellingTheAudioFormatEndsTheRunSilentlyAndClosesTheFile)
     EXPECT_EQ(StreamCount(avi.string(), "v"), 1) << "closed: the header is complete";
 }
 
+// A run that ends with an error leaves no AVI or WMV file: a picture file that cannot be written
+// (a folder holds its name) stops the run at picture 5; the four finished images stay. A stream-kind
+// dialog cancelled after the AVI was opened leaves none either.
+TEST(FailedRun, LeavesNoVideoFileAndKeepsTheFinishedImages)
+{
+    for (const bool avi : {true, false}) {
+        SCOPED_TRACE(avi ? "AVI" : "WMV");
+        EngineHarness h;
+        ASSERT_EQ(h.Open("noaudio.mpg"), 0);
+        UseMjpg(h);
+        h.doc->m_bOutAVI = avi ? TRUE : FALSE;
+        h.doc->m_bOutWMV = avi ? FALSE : TRUE;
+        h.doc->m_bOutJPG = TRUE;
+        fs::create_directories(h.out / "noaudio 0000005.jpg");
+        h.Play();
+        ASSERT_EQ(h.host.errorBoxes.size(), 1u);
+        EXPECT_EQ(h.host.errorBoxes[0].caption, L"Error.No.0502");
+        EXPECT_FALSE(fs::exists(h.out / (avi ? "Enc_noaudio.avi" : "Enc_noaudio.wmv")));
+        EXPECT_EQ(h.ImageNumbers(".jpg"), (std::vector<int>{1, 2, 3, 4, 5})) << "5 is the folder";
+        EXPECT_TRUE(h.host.messages.empty()) << "no file to name";
+    }
+    EngineHarness h;
+    ASSERT_EQ(h.Open("noaudio.mpg"), 0);
+    h.doc->m_bOutAVI = TRUE;
+    h.host.streamChoice = -1;
+    h.Play();
+    EXPECT_TRUE(h.host.errorBoxes.empty());
+    EXPECT_TRUE(h.OutputFiles().empty());
+}
+
 // Times (s) where the picture is a white flash, from ffmpeg's signalstats.
 std::vector<double> FlashTimes(const std::string& path)
 {

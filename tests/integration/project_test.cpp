@@ -3,6 +3,8 @@
 #include "EngineHarness.h"
 
 #include "CommandIds.h"
+#include "ErrorNumbers.h"
+#include "TextConv.h"
 #include "avi/EncAVI2.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,50 @@ TEST(LoadProject, AProjectWhoseSourceCannotOpenFailsWithMinusFive)
     EXPECT_EQ(h.view->LoadProject(path.wstring()), -5);
     EXPECT_EQ(h.view->LoadProject((h.temp / "missing.ini").wstring()), -5);
     EXPECT_FALSE(h.doc->IsSourceOpen());
+}
+
+// noaudio.mpg is 352 x 240. A value the engine cannot use stops the project before anything is
+// written, and the report names the key and the value; values at the edges of their ranges play.
+TEST(LoadProject, ValuesTheEngineCannotUseAreRefusedByName)
+{
+    const struct {
+        const char* keys;    // [FILTER_SECTION] lines, or a whole section
+        const char* refused; // empty: the project plays
+    } cases[] = {
+        {"DST_WIDTH=-16\n", "DST_WIDTH=-16"},
+        {"DST_HEIGHT=0\n", "DST_HEIGHT=0"},
+        {"DST_WIDTH=16385\n", "DST_WIDTH=16385"},
+        {"CLIP_LEFT=400\nCLIP_RIGHT=500\n", "CLIP_LEFT=400"},
+        {"CLIP_RIGHT=353\n", "CLIP_RIGHT=353"},
+        {"CLIP_TOP=100\nCLIP_BOTTOM=100\n", "CLIP_BOTTOM=100"},
+        {"CLIP_TOP=-1\n", "CLIP_TOP=-1"},
+        {"INTERLACED=4\n", "INTERLACED=4"},
+        {"LUMINANCE_G=300\n", "LUMINANCE_G=300"},
+        {"AUDIO_CHARP=8\n", "AUDIO_CHARP=8"},
+        {"[AVI]\nAVI_QUALITY=101\n", "AVI_QUALITY=101"},
+        {"CLIP_LEFT=351\nCLIP_TOP=239\nDST_WIDTH=1\nDST_HEIGHT=1\nLUMINANCE_G=-256\nAUDIO_CHARP=100\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EngineHarness h;
+        const fs::path path = h.temp / "values.ini";
+        std::ofstream(path) << "[SRC]\nSRC_NAME000=" << Fixture("noaudio.mpg")
+                            << "\n[DST]\nDST_NAME=x.avi\n[FILTER_SECTION]\nHANISITEI=0\n"
+                            << c.keys;
+        h.view->SetFirstBatchNumber(1);
+        h.view->OnBatStart(path.wstring());
+        if (*c.refused == 0) {
+            EXPECT_EQ(h.view->LastBatchResult(), 0);
+            EXPECT_EQ(h.OutputFiles(), std::vector<std::string>{"Enc0001_noaudio.avi"});
+            continue;
+        }
+        EXPECT_EQ(h.view->LastBatchResult(), kErrProjectValue);
+        ASSERT_EQ(h.host.logLines.size(), 4u);
+        EXPECT_EQ(h.host.logLines[2],
+                  L"Error.No.7001 - The project file holds a value that cannot be used: " +
+                      ToWide(c.refused));
+        EXPECT_TRUE(h.OutputFiles().empty());
+    }
 }
 
 } // namespace

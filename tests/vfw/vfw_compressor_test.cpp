@@ -101,7 +101,7 @@ TEST(VfwCompressors, FormatQuery)
         {"32-bit", Fcc("MJPG"), Frame(320, 240, 32), true},
         {"16-bit", Fcc("MJPG"), Frame(320, 240, 16), false},
         {"YUY2 input", Fcc("MJPG"), Frame(320, 240, 16, BI_YUY2), false},
-        {"odd size, 4:2:0 codec", Fcc("FMP4"), Frame(321, 241), false},
+        {"odd size, 4:2:0 codec", Fcc("FMP4"), Frame(321, 241), true},
         {"odd size, RGB codec", Fcc("FFV1"), Frame(321, 241), true},
         {"no width", Fcc("FFV1"), Frame(0, 240), false},
     };

@@ -92,6 +92,9 @@ TEST(Drops, AProjectAndASourceDroppedTogetherOpenInDropOrder)
     CProjectFile project;
     project.sources = {WFixture("noaudio.mpg")};
     project.dstName = (h.out / "x.wmv").wstring();
+    project.clip = {0, 0, 352, 240}; // noaudio.mpg's picture, unclipped and unscaled
+    project.dstWidth = 352;
+    project.dstHeight = 240;
     const std::wstring projectPath = (h.temp / "PROJECT.INI").wstring();
     ASSERT_TRUE(WriteProjectFile(projectPath, project, ProjectWriter::SaveCommand, nullptr));
 

@@ -81,7 +81,7 @@ TEST(ZoomRules, AnItemIsTickedOnlyForItsExactFactor)
     }
 }
 
-TEST(FilterRules, LuminanceAndClippingAreLockedOnlyWhileARunWritesOutputs)
+TEST(FilterRules, LuminanceIsLockedOnlyWhileARunWritesOutputs)
 {
     const struct {
         bool open;
@@ -99,7 +99,31 @@ TEST(FilterRules, LuminanceAndClippingAreLockedOnlyWhileARunWritesOutputs)
         s.state = c.state;
         s.anyOutput = c.anyOutput;
         EXPECT_EQ(Query(s, cmd::kLuminance).enabled, c.enabled) << c.state << " " << c.anyOutput;
-        EXPECT_EQ(Query(s, cmd::kClipResize).enabled, c.enabled) << c.state << " " << c.anyOutput;
+    }
+}
+
+TEST(FilterRules, ClippingIsLockedWhileARunThatWritesOutputsIsOnTheStack)
+{
+    const struct {
+        bool open;
+        int state;
+        bool anyOutput;
+        bool outputRun;
+        bool enabled;
+    } cases[] = {
+        {false, kStateStopped, false, false, false}, {true, kStateStopped, true, false, true},
+        {true, kStateRunning, false, false, true},   {true, kStatePaused, false, false, true},
+        {true, kStateRunning, true, true, false},    {true, kStatePaused, true, true, false},
+        {true, kStateStepOne, true, true, false},    {true, kStateStopped, true, true, false},
+    };
+    for (const auto& c : cases) {
+        ViewCommandState s;
+        s.sourceOpen = c.open;
+        s.state = c.state;
+        s.anyOutput = c.anyOutput;
+        s.runOnStack = c.outputRun;
+        s.outputRun = c.outputRun;
+        EXPECT_EQ(Query(s, cmd::kClipResize).enabled, c.enabled) << c.state << " " << c.outputRun;
     }
     ViewCommandState s = OpenStopped();
     EXPECT_FALSE(Query(s, cmd::kClipResize).checked);

@@ -19,7 +19,7 @@ void AdjustTwoPassSwitches(int number, CVistrelDoc& doc)
         doc.m_info.m_wmv.twoPass = 0;
 }
 
-void ReportError(int number, CVistrelDoc& doc, IErrorReportHost& host)
+void ReportError(int number, CVistrelDoc& doc, IErrorReportHost& host, const QString& detail)
 {
     const QString caption = ErrorCaption(number);
     const QString text = GetErrorText(number);
@@ -30,10 +30,12 @@ void ReportError(int number, CVistrelDoc& doc, IErrorReportHost& host)
     if (const int batchNo = host.BatchNo()) {
         host.SendLog(QString::asprintf("Bat No.%04d ", batchNo));
         host.SendLog(host.BatchProjectPath());
-        host.SendLog(caption + QStringLiteral(" - ") + text);
+        host.SendLog(caption + QStringLiteral(" - ") + text +
+                     (detail.isEmpty() ? QString() : QLatin1Char(' ') + detail));
         host.SendLog(QString());
     } else {
-        host.ShowErrorBox(caption, caption + QStringLiteral("\n\n") + text);
+        host.ShowErrorBox(caption, caption + QStringLiteral("\n\n") + text +
+                                       (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail));
     }
     AdjustTwoPassSwitches(number, doc);
 }

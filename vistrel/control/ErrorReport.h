@@ -27,7 +27,8 @@ class IErrorReportHost
     virtual void ShowErrorBox(const QString& caption, const QString& text) = 0;
 };
 
-void ReportError(int number, CVistrelDoc& doc, IErrorReportHost& host);
+// detail, when not empty, follows the number's text (on the same log line, on its own line in a box).
+void ReportError(int number, CVistrelDoc& doc, IErrorReportHost& host, const QString& detail = QString());
 
 // The two-pass adjustment alone (step 6 of a report).
 void AdjustTwoPassSwitches(int number, CVistrelDoc& doc);

@@ -88,6 +88,7 @@ constexpr CErrorEntry kErrorTable[] = {
     {kErrNotPcm16Stereo, 43211},
     {kErrWavCreate, 43215},
     {kErrAviHandler, 43217},
+    {kErrProjectValue, 43351},
     {kErrNotWmv, 43205},
     {kErrWmvReaderOpen, 43243},
     {kErrWmvCodecLoad, 43245},

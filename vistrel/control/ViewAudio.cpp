@@ -56,6 +56,7 @@ int CVistrelView::OnAudioFormat()
         }
         if (!wav.OpenWrite(decoder.GetAudioFileName().c_str()))
             throw kErrFileOpen;
+        m_runFiles.push_back(decoder.GetAudioFileName());
     } else if (m_nExtractKind == 2) {
         std::wstring name = decoder.GetAudioFileName();
         const std::size_t dot = name.find_last_of(L'.');
@@ -63,6 +64,7 @@ int CVistrelView::OnAudioFormat()
         if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash))
             name.erase(dot);
         name += L".wma";
+        m_runFiles.push_back(name);
         const int e = Wmv().Open(name.c_str(), nullptr, 0, rate, 2, 16);
         if (e != 0)
             throw e;

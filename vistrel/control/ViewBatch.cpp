@@ -24,9 +24,10 @@ int CVistrelView::OnBatStart(const std::wstring& projectPath)
 {
     m_strBatchProject = projectPath;
     m_nBatchResult = 0;
-    const int e = LoadProject(projectPath);
+    std::wstring detail;
+    const int e = LoadProject(projectPath, &detail);
     if (e != 0)
-        Report(e);
+        Report(e, detail);
     else
         OnPlay();
     m_nBatchNo += 1;

@@ -96,7 +96,8 @@ bool ViewCommandUI(const ViewCommandState& s, CCmdUI& ui)
         ui.enabled = filterEditable;
         return true;
     case cmd::kClipResize:
-        ui.enabled = filterEditable;
+        // The writers and the output buffer keep the size they were opened with until the run ends.
+        ui.enabled = s.sourceOpen && !s.outputRun;
         ui.checked = s.outputDiffers;
         return true;
     // Windows and tracks.

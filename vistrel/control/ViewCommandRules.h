@@ -13,6 +13,7 @@ struct ViewCommandState {
     bool extracting = false;
     bool audioOnly = false;     // the decoder runs without pictures
     bool runOnStack = false;    // a run, also a one-picture one, is on the stack
+    bool outputRun = false;     // a run that writes outputs is on the stack, running or paused
     bool outputDiffers = false; // the identity test of clipping and resizing fails
     bool range = false;
     std::uint64_t pos = 0;

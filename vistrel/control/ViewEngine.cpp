@@ -2,6 +2,7 @@
 // commands Pause, Step, Stop and Move to Start.
 #include "VistrelView.h"
 
+#include "Dib.h"
 #include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ViewHost.h"
@@ -13,10 +14,12 @@ int CVistrelView::RunDecode()
     CPictrix& decoder = Decoder();
     int result = 0;
     ++m_nRunDepth;
+    const bool outerOutputRun = m_bOutputRun;
     try {
         m_nFrameCount = 0;
         m_bNoResize = OutputIsIdentity() ? TRUE : FALSE;
         if (AnyOutput() && m_doc.m_nState == kStateRunning) {
+            m_bOutputRun = true;
             CloseResizeDialog();
             const int stride = ((m_bihOut.biWidth + 1) * 3) & ~3;
             if (!m_bufOut.Resize(stride * m_bihOut.biHeight))
@@ -44,6 +47,7 @@ int CVistrelView::RunDecode()
         result = kErrUnknownException;
     }
     --m_nRunDepth;
+    m_bOutputRun = outerOutputRun;
     DrawStatus();
     FillInfoDialog();
     return result;
@@ -122,12 +126,16 @@ BOOL CVistrelView::FilterCurrentFrame()
 {
     CPictrix& decoder = Decoder();
     m_pBits = decoder.GetFrameBits();
+    BITMAPINFOHEADER h = decoder.GetFrameHeader();
     if (m_bUnfilteredOpen)
-        m_host.RepaintUnfilteredWindow(m_pBits, decoder.GetFrameHeader());
+        m_host.RepaintUnfilteredWindow(m_pBits, h);
+    FollowPictureSize(h);
     if (!m_bufLumi.m_pBuff)
         return TRUE;
-    BITMAPINFOHEADER h = decoder.GetFrameHeader();
-    const BYTE* lumi = Filter().ApplyLumi(m_pBits, m_bufLumi.m_pBuff, &h);
+    // The picture may have grown since the buffers were sized for the source.
+    const int bytes = Rgb24Stride(h.biWidth) * h.biHeight;
+    const BYTE* lumi =
+        m_bufLumi.GetBuffer(bytes) ? Filter().ApplyLumi(m_pBits, m_bufLumi.m_pBuff, &h) : nullptr;
     if (!lumi) {
         m_pBits = decoder.GetFrameBits();
         Report(kErrNoMemory);
@@ -136,7 +144,7 @@ BOOL CVistrelView::FilterCurrentFrame()
     m_pBits = lumi;
     if (m_nDeinterlace == 0)
         return TRUE;
-    if (!m_bufInterlace.m_pBuff) {
+    if (!m_bufInterlace.GetBuffer(bytes)) {
         m_nDeinterlace = 0;
         Report(kErrNoMemory);
         return FALSE;

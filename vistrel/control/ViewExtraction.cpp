@@ -17,6 +17,8 @@ void CVistrelView::OnExtractAudio()
     WriteProfileInt("data", "Conv", kind);
 
     CPictrix& decoder = Decoder();
+    m_nRunError = 0;
+    m_runFiles.clear();
     m_doc.m_nState = kStateRunning;
     if (kind == 0) {
         decoder.SetAudioMode(1);
@@ -73,6 +75,8 @@ void CVistrelView::FinishExtraction()
 {
     m_wavOut.m_pClass->Close();
     Wmv().Close();
+    if (m_nRunError != 0)
+        RemoveRunFiles();
     Decoder().SetAudioOutput(0, nullptr);
     m_doc.m_bExtracting = FALSE;
     m_doc.m_nState = kStateStopped;

@@ -88,9 +88,10 @@ bool CVistrelView::OnDragText(const std::wstring& text)
 void CVistrelView::DropPath(const std::wstring& path)
 {
     if (IsProjectFile(path)) {
-        const int e = LoadProject(path);
+        std::wstring detail;
+        const int e = LoadProject(path, &detail);
         if (e != 0)
-            Report(e);
+            Report(e, detail);
         return;
     }
     if (OpenSource(path) != 0)

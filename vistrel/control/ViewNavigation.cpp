@@ -137,6 +137,9 @@ void CVistrelView::OnClipResize()
         CloseResizeDialog();
         return;
     }
+    // Refused as the command rules disable it: the dialog applies its stored size at once.
+    if (m_bOutputRun)
+        return;
     m_bResizeOpen = true;
     m_host.OpenResizeDialog(Decoder().GetFrameHeader(), &m_bihOut, &m_rcClip);
 }

@@ -2,17 +2,20 @@
 // writing of images, AVI and WMV.
 #include "VistrelView.h"
 
+#include "Dib.h"
 #include "ErrorNumbers.h"
 #include "ImageSequenceName.h"
 #include "Lang.h"
 #include "OutputAspect.h"
 #include "ResImgFile.h"
 #include "ResolveExistingFile.h"
+#include "TextConv.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "avi/EncAVI2.h"
 #include "wmv/EncWMVWMA.h"
 
+#include <cstdio>
 #include <cwchar>
 
 namespace
@@ -76,10 +79,13 @@ void CVistrelView::OnPlay()
     CPictrix& decoder = Decoder();
     decoder.SetAudioMode(2);
     decoder.SetAudioOutput(0, nullptr);
+    m_nRunError = 0;
+    m_runFiles.clear();
     const int e = SetupOutputs();
     if (e != 0) {
         m_doc.m_nAviAudio = 0;
         CloseWriters();
+        RemoveRunFiles();
         Report(e);
         return;
     }
@@ -109,6 +115,7 @@ int CVistrelView::SetupOutputs()
             if (!m_host.AviSettingsDialog(m_bihOut, Avi().GetSetting()))
                 return kErrorCancelled;
         }
+        m_runFiles.push_back(m_doc.m_strAviPath);
         const int e = Avi().Open(m_doc.m_strAviPath.c_str(), &format, rate);
         if (e != 0)
             return e;
@@ -145,6 +152,7 @@ int CVistrelView::SetupOutputs()
         }
         if (e != 0)
             return e;
+        m_runFiles.push_back(m_doc.m_strWmvPath);
         e = Wmv().Open(m_doc.m_strWmvPath.c_str(), &format, rate, 48000, 2, 16);
         if (e != 0)
             return e;
@@ -185,9 +193,12 @@ void CVistrelView::RunPasses()
     if (AnyOutput())
         m_host.Beep();
     CloseWriters();
+    const bool failed = m_nRunError != 0;
+    if (failed)
+        RemoveRunFiles();
     m_doc.m_nAviAudio = 0;
     Decoder().SetAudioOutput(0, nullptr);
-    if (m_nBatchNo == 0) {
+    if (m_nBatchNo == 0 && !failed) {
         const QString format =
             LangText("以下のファイルに保存しました。\n%1", "It preserved it in the following files. \n%1");
         if (m_doc.m_bOutAVI)
@@ -202,13 +213,23 @@ void CVistrelView::RunPasses()
     LayoutSlider();
 }
 
+void CVistrelView::RemoveRunFiles()
+{
+    for (const std::wstring& path : m_runFiles)
+        std::remove(ToNarrow(path).c_str());
+    m_runFiles.clear();
+}
+
 int CVistrelView::WriteFrameOutputs(int count)
 {
     const BYTE* bits = m_pBits;
     if (!m_bNoResize && AnyOutput()) {
         Filter().SetClipRect(m_rcClip);
         BITMAPINFOHEADER h = Decoder().GetFrameHeader();
-        bits = Filter().ApplyResize(m_pBits, m_bufOut.m_pBuff, &h, &m_bihOut);
+        // Image outputs follow a picture that changes size; the buffer grows with them.
+        m_bufOut.GetBuffer(Rgb24Stride(m_bihOut.biWidth) * m_bihOut.biHeight);
+        bits = Filter().ApplyResize(m_pBits, m_bufOut.m_pBuff, static_cast<std::size_t>(m_bufOut.GetBytes()),
+                                    &h, &m_bihOut);
         if (!bits)
             return kErrNoMemory;
     }

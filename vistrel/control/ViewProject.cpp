@@ -4,7 +4,7 @@
 
 #include "ErrorNumbers.h"
 #include "Lang.h"
-#include "ProjectFile.h"
+#include "ProjectCheck.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "avi/EncAVI2.h"
@@ -16,7 +16,7 @@ constexpr const wchar_t* kProjectFilter = L"ProjectFile(*.INI)|*.ini|";
 
 } // namespace
 
-int CVistrelView::LoadProject(const std::wstring& path)
+int CVistrelView::LoadProject(const std::wstring& path, std::wstring* detail)
 {
     const int e = OpenFileList(ReadProjectSources(path));
     if (e != 0)
@@ -27,6 +27,12 @@ int CVistrelView::LoadProject(const std::wstring& path)
     const CProjectFile project =
         ReadProjectFile(path, CProjectDefaults::From(m_doc.m_info, picture.biWidth, picture.biHeight,
                                                      m_nRangeStart, m_nRangeEnd));
+    const std::wstring unusable = FindUnusableProjectValue(project, picture.biWidth, picture.biHeight);
+    if (!unusable.empty()) {
+        if (detail)
+            *detail = unusable;
+        return kErrProjectValue;
+    }
 
     m_nDeinterlace = project.interlaced;
     Filter().SetLumiParam(project.luminanceG, project.luminanceL);

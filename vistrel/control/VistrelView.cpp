@@ -68,11 +68,15 @@ void CVistrelView::CloseWriters()
     m_avi.m_pClass->Close();
 }
 
-void CVistrelView::Report(int number)
+void CVistrelView::Report(int number, const std::wstring& detail)
 {
-    if (number != kNoError && number != kErrorCancelled && m_nBatchNo != 0 && m_nBatchResult == 0)
-        m_nBatchResult = number;
-    ReportError(number, m_doc, *this);
+    if (number != kNoError && number != kErrorCancelled) {
+        if (m_nBatchNo != 0 && m_nBatchResult == 0)
+            m_nBatchResult = number;
+        if (m_nRunError == 0)
+            m_nRunError = number;
+    }
+    ReportError(number, m_doc, *this, QString::fromStdWString(detail));
 }
 
 QString CVistrelView::BatchProjectPath() const
@@ -207,6 +211,7 @@ bool CVistrelView::OnUpdateCommand(CCmdUI& ui)
     s.extracting = m_doc.m_bExtracting != FALSE;
     s.audioOnly = Decoder().IsAudioOnly() != 0;
     s.runOnStack = m_nRunDepth > 0;
+    s.outputRun = m_bOutputRun;
     s.outputDiffers = s.sourceOpen && !OutputIsIdentity();
     s.range = m_bRange != FALSE;
     s.pos = m_nPos;

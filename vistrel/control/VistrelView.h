@@ -35,6 +35,12 @@ class CVistrelDoc;
 class CWaveFileACM;
 class ViewHost;
 
+// A decoded picture's size in pixels.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
 // The play range: positions in bytes, in effect while on.
 struct PlayRange {
     bool on = false;
@@ -91,7 +97,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     BITMAPINFOHEADER OutputFormat();
 
     // Projects and batch.
-    int LoadProject(const std::wstring& path);
+    // 0, or an error number; for kErrProjectValue, detail receives "KEY=value" of the value refused.
+    int LoadProject(const std::wstring& path, std::wstring* detail = nullptr);
     void OnSaveProject();
     void OnBatEncode();
     // "WM_BATSTART": loads and plays one project; returns when it has ended. Result of the message: 0.
@@ -155,8 +162,9 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // The identity test: clipping and resizing leave the decoded picture unchanged.
     bool OutputIsIdentity();
 
-    // Reports an error number once (ErrorReport.h) with this view as the report's host.
-    void Report(int number);
+    // Reports an error number once (ErrorReport.h) with this view as the report's host; detail, when
+    // given, follows the number's text.
+    void Report(int number, const std::wstring& detail = std::wstring());
 
     // IErrorReportHost
     int BatchNo() const override { return m_nBatchNo; }
@@ -213,6 +221,9 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // The AVI audio stream for PCM at rate: the format chooser when interactive, then the stream.
     int OpenAviAudio(int rate);
     void CloseWriters();
+    // Deletes the AVI, WMV and audio files the current run created: what a failed run leaves is
+    // incomplete. Finished image files are not among them.
+    void RemoveRunFiles();
     std::wstring SourceStem() const;
     void BuildOutputPaths(bool batchNames);
     std::uint64_t StreamLength();
@@ -229,6 +240,10 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void CloseUnfilteredWindow();
     void MoveTo(std::uint64_t pos);
     void OnOutputSizeChanged();
+    // A picture of another size than the last one: the clip covers the same part of it, and an
+    // output that showed the whole picture unchanged follows its size unless an AVI or WMV writer
+    // holds the output size.
+    void FollowPictureSize(const BITMAPINFOHEADER& picture);
     void FinishExtraction();
 
     // Engine members (named as the design of the engine names them).
@@ -254,10 +269,14 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     std::wstring m_strBatchProject;
     std::vector<BYTE> m_bufSilence;
     int m_nBatchResult = 0;
+    int m_nRunError = 0;                  // the first error number reported since the run began
+    std::vector<std::wstring> m_runFiles; // the AVI, WMV and audio files the run created
     // The view's modeless windows (shown by the host) are open.
     bool m_bInfoOpen = false;
     bool m_bUnfilteredOpen = false;
     bool m_bResizeOpen = false;
     std::wstring m_strLastDragText;
-    int m_nRunDepth = 0; // runs on the stack (RunDecode re-entered through the event pump)
+    int m_nRunDepth = 0;       // runs on the stack (RunDecode re-entered through the event pump)
+    bool m_bOutputRun = false; // a run that writes outputs is on the stack, running or paused
+    PictureSize m_lastPicture; // the size of the picture filtered last
 };

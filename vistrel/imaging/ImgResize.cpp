@@ -134,6 +134,16 @@ BYTE* CImgResize::ApplyResize(const BYTE* src, BYTE* dst, const BITMAPINFOHEADER
     return nullptr;
 }
 
+BYTE* CImgResize::ApplyResize(const BYTE* src, BYTE* dst, std::size_t dstBytes,
+                              const BITMAPINFOHEADER* srcHeader, const BITMAPINFOHEADER* dstHeader)
+{
+    FilterFrame out;
+    if (!srcHeader || !GetDestFrame(dstHeader, srcHeader->biCompression, &out) ||
+        static_cast<std::size_t>(out.imageSize) > dstBytes)
+        return nullptr;
+    return ApplyResize(src, dst, srcHeader, dstHeader);
+}
+
 BYTE* CImgResize::ResizeToGlobal(BYTE* block, const BYTE* src, BITMAPINFOHEADER* srcHeader,
                                  const BITMAPINFOHEADER* dstHeader)
 {

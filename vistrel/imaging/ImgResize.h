@@ -8,6 +8,9 @@
 // size below 1 x 1, a clip that is empty or reaches outside the picture (also before any
 // SetClipRect), a YUY2 source or destination of odd width, or a failed work-buffer allocation.
 //
+// The form with dstBytes refuses (null, nothing written) a destination image larger than the
+// dst block, so a block sized for another output size is never overrun.
+//
 // ResizeToGlobal builds a packed DIB (40-byte header + RGB24 bits) for the clipboard in a block from
 // the C heap: the caller's block when given (at least 40 + destination image size bytes), a new
 // zero-filled one otherwise. The block returned belongs to the caller (std::free); on failure null
@@ -20,6 +23,8 @@
 #include "ClipRect.h"
 #include "MemBuff.h"
 #include "wintypes.h"
+
+#include <cstddef>
 
 // Horizontal source position of one destination pixel, with its two weights also in single
 // precision for the vector path.
@@ -40,6 +45,8 @@ class CImgResize
     const ClipRect& GetClipRect() const { return m_clip; }
 
     BYTE* ApplyResize(const BYTE* src, BYTE* dst, const BITMAPINFOHEADER* srcHeader,
+                      const BITMAPINFOHEADER* dstHeader);
+    BYTE* ApplyResize(const BYTE* src, BYTE* dst, std::size_t dstBytes, const BITMAPINFOHEADER* srcHeader,
                       const BITMAPINFOHEADER* dstHeader);
     BYTE* ResizeToGlobal(BYTE* block, const BYTE* src, BITMAPINFOHEADER* srcHeader,
                          const BITMAPINFOHEADER* dstHeader);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -151,6 +152,32 @@ TEST(ImgResize, NoClipSetGivesNull)
     TestFrame src = MakeFrame(true, 8, 6, 1);
     TestFrame dst = MakeFrame(true, 4, 3, 0xEE);
     EXPECT_EQ(chain.ApplyResize(src.bits.data(), dst.bits.data(), &src.bih, &dst.bih), nullptr);
+}
+
+// A destination block sized for another output size is refused whole, in both layouts; one that
+// fits gives what the unchecked form gives.
+TEST(ImgResize, ADestinationBlockTooSmallForTheOutputIsNotWritten)
+{
+    std::mt19937 rng(3);
+    CImgResize resize;
+    resize.SetClipRect({0, 0, 8, 6});
+    for (bool rgb : {true, false}) {
+        const TestFrame src = RandomFrame(rgb, 8, 6, rng);
+        TestFrame want = MakeFrame(rgb, 6, 4, 0xEE);
+        ASSERT_NE(resize.ApplyResize(src.bits.data(), want.bits.data(), &src.bih, &want.bih), nullptr);
+        const std::size_t bytes = want.bits.size();
+        for (const std::size_t capacity : {bytes - 1, std::size_t{0}}) {
+            std::vector<BYTE> small(bytes, 0xEE);
+            EXPECT_EQ(resize.ApplyResize(src.bits.data(), small.data(), capacity, &src.bih, &want.bih),
+                      nullptr)
+                << rgb << " " << capacity;
+            EXPECT_EQ(small, std::vector<BYTE>(bytes, 0xEE));
+        }
+        std::vector<BYTE> exact(bytes, 0xEE);
+        EXPECT_EQ(resize.ApplyResize(src.bits.data(), exact.data(), bytes, &src.bih, &want.bih),
+                  exact.data());
+        EXPECT_EQ(exact, want.bits) << rgb;
+    }
 }
 
 TEST(ImgResize, ResizeToGlobalBuildsAPackedDib)

@@ -132,3 +132,23 @@ int StreamCount(const std::string& path, const std::string& type)
                                         " -show_entries stream=index -of csv=p=0 '" + path + "'");
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
+
+std::pair<int, int> VideoSize(const std::string& path)
+{
+    const std::string text =
+        RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=width,height "
+                   "-of csv=p=0:s=x '" +
+                   path + "'");
+    int width = 0, height = 0;
+    if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2)
+        return {0, 0};
+    return {width, height};
+}
+
+int DecodedFrames(const std::string& path)
+{
+    const std::string text = RunCapture("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                        "stream=nb_read_frames -of csv=p=0 '" +
+                                        path + "'");
+    return text.empty() ? 0 : std::atoi(text.c_str());
+}

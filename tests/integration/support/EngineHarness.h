@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -54,5 +55,9 @@ struct EngineHarness {
 double StreamDuration(const std::string& path, const std::string& type);
 // ffprobe: number of streams of a type.
 int StreamCount(const std::string& path, const std::string& type);
+// ffprobe: width and height of the first video stream (or of an image file); 0 x 0 when none.
+std::pair<int, int> VideoSize(const std::string& path);
+// ffprobe: the pictures that decoding the first video stream gives.
+int DecodedFrames(const std::string& path);
 // Runs a command and returns its standard output.
 std::string RunCapture(const std::string& command);

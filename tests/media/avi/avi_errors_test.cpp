@@ -32,7 +32,7 @@ TEST(AviErrors, OpeningFailures)
         {"file cannot be created", FourCC("DIB "), kFrame, 250000, true, 2001},
         {"video stream cannot be created (rate 0)", FourCC("DIB "), kFrame, 0, false, 2003},
         {"no such compressor", FourCC("ZZZZ"), kFrame, 250000, false, 2004},
-        {"compressor refuses the frame size", FourCC("FMP4"), FrameHeader(161, 121), 250000, false, 2005},
+        {"compressor refuses the frame size", FourCC("FMP4"), FrameHeader(16385, 16), 250000, false, 2005},
         {"uncompressed 32-bit frames", FourCC("DIB "), FrameHeader(160, 120, 32), 250000, false, 2201},
     };
     for (const Case& c : cases) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace
 {
@@ -94,6 +96,44 @@ INSTANTIATE_TEST_SUITE_P(CodecsAndAudio, AviFiles,
                          [](const testing::TestParamInfo<AviFiles::ParamType>& i) {
                              return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
                          });
+
+// Odd frame sizes, as the resize dialog allows them: Motion JPEG and the MPEG-4 Part 2 encoders code
+// them as they are, x264 and Xvid one repeated column or row larger; every frame decodes.
+TEST(AviOddSizes, EveryCompressorWritesFramesThatDecode)
+{
+    const struct {
+        const char* name;
+        FOURCC handler;
+        bool padded;
+    } codecs[] = {
+        {"MJPG", FourCC("MJPG"), false}, {"FMP4", FourCC("FMP4"), false}, {"DIV3", FourCC("DIV3"), false},
+        {"H264", FourCC("H264"), true},  {"XVID", FourCC("XVID"), true},
+    };
+    const std::pair<int, int> sizes[] = {{175, 144}, {176, 143}, {175, 143}, {33, 17}};
+    for (const auto& c : codecs) {
+        if (!VfwFindCodec(c.handler))
+            continue;
+        for (const auto& [width, height] : sizes) {
+            const std::string name =
+                std::string(c.name) + " " + std::to_string(width) + "x" + std::to_string(height);
+            AviRun run;
+            run.handler = c.handler;
+            run.frames = 5;
+            run.width = width;
+            run.height = height;
+            const std::string path = TestFolder() + "/odd.avi";
+            ASSERT_EQ(WriteAvi(path, run), 0) << name;
+            const auto v = ProbeStream(path, "v:0", "width,height");
+            EXPECT_EQ(v.at("width"), std::to_string(c.padded ? width + (width & 1) : width)) << name;
+            EXPECT_EQ(v.at("height"), std::to_string(c.padded ? height + (height & 1) : height)) << name;
+            const std::string decoded =
+                RunCommand("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                           "stream=nb_read_frames -of default=nw=1:nk=1 '" +
+                           path + "'");
+            EXPECT_EQ(std::atoi(decoded.c_str()), run.frames) << name;
+        }
+    }
+}
 
 // 40 frames at 25 fps with 1.5 s of 48 kHz 16-bit stereo: Close appends 4800 frames of silence.
 TEST(AviSilenceFill, PadsAudioToTheVideoLength)

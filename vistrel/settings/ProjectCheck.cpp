@@ -1,0 +1,45 @@
+#include "ProjectCheck.h"
+
+namespace
+{
+
+struct Bounds {
+    const CSettingKey& key;
+    int value;
+    int low;
+    int high;
+};
+
+std::wstring Named(const CSettingKey& key, int value)
+{
+    return std::wstring(key.key) + L"=" + std::to_wstring(value);
+}
+
+} // namespace
+
+std::wstring FindUnusableProjectValue(const CProjectFile& p, int pictureWidth, int pictureHeight)
+{
+    using namespace ProjectKey;
+    const bool wmv = !p.outAvi;
+    const Bounds bounds[] = {
+        {WmvVer, wmv ? p.wmv.kind : 0, 0, 3},
+        {AviKeyFrame, p.aviKeyFrame, 0, 32767},
+        {AviDataRate, p.aviDataRate, 0, 32767},
+        {AviQuality, p.aviQuality, 0, 100},
+        {Interlaced, p.interlaced, 0, 3},
+        {ClipLeft, p.clip.left, 0, pictureWidth - 1},
+        {ClipTop, p.clip.top, 0, pictureHeight - 1},
+        {ClipRight, p.clip.right, p.clip.left + 1, pictureWidth},
+        {ClipBottom, p.clip.bottom, p.clip.top + 1, pictureHeight},
+        {DstWidth, p.dstWidth, 1, kMaxOutputSide},
+        {DstHeight, p.dstHeight, 1, kMaxOutputSide},
+        {LuminanceG, p.luminanceG, -256, 256},
+        {LuminanceL, p.luminanceL, -256, 256},
+    };
+    for (const Bounds& b : bounds)
+        if (b.value < b.low || b.value > b.high)
+            return Named(b.key, b.value);
+    if ((p.audioTrack < 0 || p.audioTrack > 7) && p.audioTrack != 100)
+        return Named(AudioCharp, p.audioTrack);
+    return {};
+}
