@@ -24,6 +24,7 @@
 #include "ViewSeam.h"
 #include "wintypes.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ class CPCMConvHzFilter;
 class CVistrelDoc;
 class CWaveFileACM;
 class ViewHost;
+
+// The image files of one type that a run wrote: how many, the first and the last name.
+struct ImageFilesWritten {
+    int count = 0;
+    std::wstring first;
+    std::wstring last;
+};
 
 // The play range: positions in bytes, in effect while on.
 struct PlayRange {
@@ -86,6 +94,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int WriteFrameOutputs(int count);
     // The frame rate handed to the writers: fps x 10000, times 0.8 with the 4/5 reduction.
     int OutputFrameRate();
+    // The image files of the last play with outputs, by type in the order BMP, JPEG, TIFF, PNG.
+    const std::array<ImageFilesWritten, 4>& ImagesWritten() const { return m_imagesWritten; }
 
     // Projects and batch.
     int LoadProject(const std::wstring& path);
@@ -249,6 +259,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     std::wstring m_strBatchProject;
     std::vector<BYTE> m_bufSilence;
     int m_nBatchResult = 0;
+    std::array<ImageFilesWritten, 4> m_imagesWritten;
     // The view's modeless windows (shown by the host) are open.
     bool m_bInfoOpen = false;
     bool m_bUnfilteredOpen = false;
