@@ -96,9 +96,9 @@ int RunInProcesses(const BatchOptions& o)
             // Ended without its closing record (killed, or it could not start).
             job.progress.state = JobState::Failed;
             job.progress.message =
-                QStringLiteral("the process ended with status %1")
-                    .arg(job.process->exitStatus() == QProcess::NormalExit ? job.process->exitCode()
-                                                                           : 128 + SIGKILL);
+                job.process->exitStatus() == QProcess::NormalExit
+                    ? QStringLiteral("its process ended with status %1").arg(job.process->exitCode())
+                    : QStringLiteral("its process crashed");
             ++failed;
             display.Finish(job.progress);
             job.closed = true;
