@@ -29,6 +29,7 @@ class SettingsRecords : public TempConfig
         TempConfig::TearDown();
     }
     static std::wstring W(const std::string& s) { return ToWide(s); }
+    const std::filesystem::path& Cwd() const { return m_cwd; }
 
   private:
     std::filesystem::path m_cwd;
@@ -63,7 +64,10 @@ TEST_F(SettingsRecords, FreshInfoHoldsTheDefaultsAndSavesThem)
             EXPECT_EQ(f.field.read(info), f.fresh) << f.key;
         EXPECT_EQ(info.m_wmv.prx, L"");
         EXPECT_EQ(info.m_strHozon, W(DefaultOutputFolder())) << "an empty folder becomes the program's";
-        EXPECT_EQ(std::filesystem::current_path(), DefaultOutputFolder());
+        EXPECT_EQ(std::filesystem::current_path(), Cwd()) << "the working folder is never changed";
+        EXPECT_FALSE(std::filesystem::exists(DefaultOutputFolder())) << "made when first written to";
+        EXPECT_TRUE(info.MakeOutputFolder());
+        EXPECT_TRUE(std::filesystem::is_directory(DefaultOutputFolder()));
     }
     for (const auto& f : kInfoFields)
         EXPECT_EQ(GetProfileInt("DATA", f.key, -99), f.fresh) << f.key;
@@ -94,7 +98,7 @@ TEST_F(SettingsRecords, StoredValuesReplaceTheDefaults)
         EXPECT_EQ(f.field.read(info), f.stored) << f.key;
     EXPECT_EQ(info.m_strHozon, W(out));
     EXPECT_EQ(info.m_wmv.prx, L"/p/x.prx");
-    EXPECT_EQ(std::filesystem::current_path(), out);
+    EXPECT_EQ(std::filesystem::current_path(), Cwd());
 }
 
 TEST_F(SettingsRecords, ValuesOfTheWrongTypeReadAsMissing)
@@ -151,21 +155,30 @@ TEST_F(SettingsRecords, ValidateDirSettlesTheOutputFolder)
         {"/", "/", TRUE},
         {Work("missing"), DefaultOutputFolder(), FALSE},
         {Work("missing") + "/", DefaultOutputFolder(), FALSE},
+        {DefaultOutputFolder() + "/", DefaultOutputFolder(), TRUE},
     };
     for (const auto& c : cases) {
         info.m_strHozon = W(c.typed);
         EXPECT_EQ(info.ValidateDir(), c.valid) << c.typed;
         EXPECT_EQ(info.m_strHozon, W(c.kept)) << c.typed;
-        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(c.kept)) << c.typed;
+        EXPECT_EQ(std::filesystem::current_path(), Cwd()) << c.typed;
         EXPECT_EQ(GetProfileString("DATA", "hozon", "?"), c.kept) << "saved: " << c.typed;
     }
 }
 
 TEST_F(SettingsRecords, MissingStoredFolderIsReplacedAtStart)
 {
-    WriteProfileString("DATA", "hozon", Work("gone"));
-    CInfo info(TRUE);
-    EXPECT_EQ(info.m_strHozon, W(DefaultOutputFolder()));
+    std::filesystem::create_directories(Work("kept"));
+    const struct {
+        std::string stored;
+        std::string loaded;
+    } cases[] = {{Work("gone"), DefaultOutputFolder()}, {Work("kept"), Work("kept")}};
+    for (const auto& c : cases) {
+        WriteProfileString("DATA", "hozon", c.stored);
+        CInfo info(TRUE);
+        EXPECT_EQ(info.m_strHozon, W(c.loaded)) << c.stored;
+        EXPECT_FALSE(std::filesystem::exists(DefaultOutputFolder())) << c.stored;
+    }
 }
 
 TEST_F(SettingsRecords, AudioInfoLoadsAndSavesEveryKey)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check-without-display.sh VISTREL_CLI VISTREL
-# Both programs answer --help and --version with no display and no Qt platform set; the
-# command-line program links neither Qt Gui nor Qt Widgets.
+# Both programs answer --help (with the exit statuses) and --version with no display and no Qt
+# platform set; the command-line program links neither Qt Gui nor Qt Widgets.
 set -euo pipefail
 cli=$1
 desktop=$2
@@ -13,7 +13,11 @@ for program in "$cli" "$desktop"; do
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$option" 2>&1) ||
       fail "$name $option exited $?: $out"
     case $option in
-      --help) grep -q '^usage: ' <<< "$out" || fail "$name --help printed no usage: $out" ;;
+      --help)
+        grep -q '^usage: ' <<< "$out" || fail "$name --help printed no usage: $out"
+        for status in 0 1 2 130/143; do
+          grep -Eq "^  $status +[a-z]" <<< "$out" || fail "$name --help does not explain exit status $status"
+        done ;;
       --version) grep -Eq "^$name [0-9]+\.[0-9]+" <<< "$out" || fail "$name --version printed: $out" ;;
     esac
   done

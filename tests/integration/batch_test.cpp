@@ -15,18 +15,6 @@
 namespace
 {
 
-// A project as the wizard writes it: one source, AVI output with MJPG, audio on or off.
-fs::path WriteProject(const fs::path& folder, const std::string& name, const std::string& source, int wavComp)
-{
-    const fs::path path = folder / name;
-    std::ofstream ini(path);
-    ini << "[SRC]\nSRC_NAME000=" << source << "\n"
-        << "[DST]\nDST_NAME=" << (folder / "ignored.avi").string() << "\n"
-        << "[AVI]\nAVI_HANDLER=" << MakeFourCC('M', 'J', 'P', 'G') << "\nAVI_QUALITY=70\nWAV_COMP=" << wavComp
-        << "\n";
-    return path;
-}
-
 struct Projects {
     fs::path good1, broken, good3;
 };
@@ -35,9 +23,9 @@ Projects MakeThree(const TempFolder& temp)
 {
     const fs::path folder = temp / "projects";
     fs::create_directories(folder);
-    return {WriteProject(folder, "one.ini", Fixture("noaudio.mpg"), 0),
-            WriteProject(folder, "two.ini", (temp / "no-such-source.mpg").string(), 1),
-            WriteProject(folder, "three.ini", Fixture("lpcm.mpg"), 1)};
+    return {WriteAviProject(folder, "one.ini", Fixture("noaudio.mpg"), 0),
+            WriteAviProject(folder, "two.ini", (temp / "no-such-source.mpg").string(), 1),
+            WriteAviProject(folder, "three.ini", Fixture("lpcm.mpg"), 1)};
 }
 
 TEST(Batch, ThreeProjectsOneBrokenWriteTheFirstAndThirdAndOneLogBlock)
@@ -77,15 +65,6 @@ int RunVistrel(const TempFolder& temp, const std::string& args, std::string& err
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> Files(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(BatchCommandLine, ExitStatusSaysWhetherEveryProjectSucceeded)
 {
     TempFolder temp;
@@ -98,7 +77,7 @@ TEST(BatchCommandLine, ExitStatusSaysWhetherEveryProjectSucceeded)
                          err),
               1)
         << err;
-    EXPECT_EQ(Files(out), (std::vector<std::string>{"Enc0001_noaudio.avi", "Enc0003_lpcm.avi"}));
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"Enc0001_noaudio.avi", "Enc0003_lpcm.avi"}));
     EXPECT_NE(err.find("Bat No.0002 "), std::string::npos) << err;
     EXPECT_NE(err.find("[3/3] three.ini: "), std::string::npos) << err;
     EXPECT_NE(err.find("failed, Error.No.-005"), std::string::npos) << err;
@@ -109,7 +88,7 @@ TEST(BatchCommandLine, ExitStatusSaysWhetherEveryProjectSucceeded)
             temp, "--out '" + out2.string() + "' '" + p.good1.string() + "' '" + p.good3.string() + "'", err),
         0)
         << err;
-    EXPECT_EQ(Files(out2), (std::vector<std::string>{"Enc0001_noaudio.avi", "Enc0002_lpcm.avi"}));
+    EXPECT_EQ(FilesIn(out2), (std::vector<std::string>{"Enc0001_noaudio.avi", "Enc0002_lpcm.avi"}));
     EXPECT_EQ(RunVistrel(temp, "--bogus x.ini", err), 2);
 }
 
@@ -122,7 +101,7 @@ TEST(BatchCommandLine, ARunsFolderAndIntervalAreNotStored)
     ASSERT_EQ(RunVistrel(temp, "--interval 7 --out '" + out.string() + "' '" + p.good1.string() + "'", err),
               0)
         << err;
-    EXPECT_EQ(Files(out), (std::vector<std::string>{"Enc0001_noaudio.avi"}));
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"Enc0001_noaudio.avi"}));
     std::ifstream store(temp / "config" / "Software" / "ZELT" / "Vistrel.reg");
     const std::string text((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
     ASSERT_NE(text.find("\"hozon\"="), std::string::npos) << text;
@@ -134,7 +113,7 @@ TEST(BatchCommandLine, JobsRunInSeparateProcessesWithUniqueNames)
 {
     TempFolder temp;
     const Projects p = MakeThree(temp);
-    const fs::path again = WriteProject(temp / "projects", "four.ini", Fixture("noaudio.mpg"), 0);
+    const fs::path again = WriteAviProject(temp / "projects", "four.ini", Fixture("noaudio.mpg"), 0);
     const fs::path out = temp / "out";
     std::string err;
     EXPECT_EQ(RunVistrel(temp,
@@ -143,7 +122,7 @@ TEST(BatchCommandLine, JobsRunInSeparateProcessesWithUniqueNames)
                          err),
               0)
         << err;
-    const std::vector<std::string> files = Files(out);
+    const std::vector<std::string> files = FilesIn(out);
     for (const char* name : {"Enc0001_noaudio.avi", "Enc0002_lpcm.avi", "Enc0003_noaudio.avi",
                              "lpcm 0000025.jpg", "noaudio 0000050.jpg"})
         EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
@@ -160,9 +139,9 @@ TEST(BatchCommandLine, JobsRunInSeparateProcessesWithUniqueNames)
     fs::create_symlink(Fixture("dvd/whole.vob"), temp / "a" / "clip.vob");
     fs::create_symlink(Fixture("noaudio.mpg"), temp / "b" / "clip.mpg");
     const fs::path longer =
-        WriteProject(temp / "projects", "long.ini", (temp / "a" / "clip.vob").string(), 0);
+        WriteAviProject(temp / "projects", "long.ini", (temp / "a" / "clip.vob").string(), 0);
     const fs::path brief =
-        WriteProject(temp / "projects", "short.ini", (temp / "b" / "clip.mpg").string(), 0);
+        WriteAviProject(temp / "projects", "short.ini", (temp / "b" / "clip.mpg").string(), 0);
     std::ofstream(brief, std::ios::app) << "[FILTER_SECTION]\nHANISITEI=1\nOWARI_L=100000\n";
     EXPECT_EQ(RunVistrel(temp,
                          "--jobs 2 --images jpg --interval 25 --out '" + (temp / "out4").string() + "' '" +

@@ -169,7 +169,9 @@ TEST_P(ErrorOnce, AnErrorStopsTheRunAndIsReportedOnce)
     const ErrorCase& c = GetParam();
     EngineHarness h;
     ASSERT_EQ(h.Open("noaudio.mpg"), 0);
-    h.doc->m_info.m_strHozon = (h.temp / "missing").wstring();
+    // Folders in the way of the first image and of the AVI file make their writes fail.
+    for (const char* name : {"noaudio 0000001.jpg", "Enc_noaudio.avi", "Enc0003_noaudio.avi"})
+        fs::create_directories(h.out / name);
     h.doc->m_bOutJPG = TRUE;
     h.doc->m_bOutAVI = c.avi;
     h.doc->m_nAviAudio = 0;

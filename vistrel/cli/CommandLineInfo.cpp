@@ -10,17 +10,36 @@ namespace
 {
 
 const char* const kBatchOptions =
-    "  --jobs N           run up to N projects at once, each in its own process\n"
-    "  --out DIR          output folder for this run\n"
+    "  --jobs N           run up to N projects at once, each in its own process, numbered as in\n"
+    "                     one batch; every running job shows its progress\n"
+    "  --out DIR          output folder for this run (the stored setting is kept)\n"
     "  --images LIST      also write image files: any of jpg,bmp,tif,png\n"
     "  --interval N       image output interval for this run\n"
+    "  --video none       write no AVI or WMV file: image files only (JPEG unless --images says\n"
+    "                     otherwise)\n"
+    "  --progress FORM    text (the default: on a terminal one line per job, rewritten in place;\n"
+    "                     otherwise plain lines), json (one JSON object per line on stderr: job,\n"
+    "                     project, pictures, total, fps, elapsed, remaining, state, outputs,\n"
+    "                     images, and error, message, cause for a failure) or none\n"
+    "  --quiet            the same as --progress none\n"
+    "  --log-program      also send the error lines to the log program (Quillet)\n"
+    "  --no-log-program   error lines to stderr only (the default)\n"
     "  --first-number N   batch number of the first project (default 1)\n"
-    "  --no-log-program   log lines go to stderr only\n"
-    "  --quiet            no progress line\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
-    "Exit status: 0 when every project succeeded, 1 when one failed, 2 for a usage error.\n";
+    "Each finished project is followed by the files it wrote: every AVI or WMV path, and per type of\n"
+    "image file the count with the first and the last path. A failed project names its error number\n"
+    "and, where one is at fault, the project file, source file or output folder with the system's\n"
+    "reason. Relative paths are taken from the working folder, which the program never changes.\n"
+    "SIGINT (Ctrl+C) or SIGTERM stops the running project at its next picture, closing its files so\n"
+    "they play, and skips the rest.\n"
+    "\n"
+    "Exit status:\n"
+    "  0        every project succeeded\n"
+    "  1        at least one project failed\n"
+    "  2        usage error\n"
+    "  130/143  interrupted by SIGINT/SIGTERM\n";
 
 } // namespace
 

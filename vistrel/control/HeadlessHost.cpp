@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -69,8 +68,6 @@ void CHeadlessHost::ShowErrorBox(const std::wstring& caption, const std::wstring
 void CHeadlessHost::SendLog(const std::wstring& line)
 {
     logLines.push_back(line);
-    if (echoLog)
-        std::fprintf(stderr, "%s\n", QString::fromStdWString(line).toLocal8Bit().constData());
     if (onLog)
         onLog(line);
 }

@@ -40,7 +40,6 @@ class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi
     int audioRate = 48000; // ...with this rate (0: any), two channels, 16 bits for PCM
     bool cancelAudioFormat = false;
     std::vector<std::wstring> batchProjects;                  // what RunBatchDialog runs
-    bool echoLog = false;                                     // log lines also to stderr
     std::function<bool(SaveFileRequest&)> openFile;           // AskOpenFile; empty cancels
     std::function<bool(std::vector<std::wstring>&)> fileList; // FileListDialog; empty cancels
     std::function<bool(CInfo&)> outputSettings;               // OutputSettingsDialog; empty cancels

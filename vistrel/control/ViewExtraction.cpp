@@ -3,6 +3,7 @@
 #include "VistrelView.h"
 
 #include "AppProfile.h"
+#include "ErrorNumbers.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "wave/WaveFileACM.h"
@@ -43,6 +44,11 @@ void CVistrelView::OnExtractAudio()
                 return;
             }
         }
+    }
+    if (!m_doc.m_info.MakeOutputFolder()) {
+        Report(kErrSave);
+        FinishExtraction();
+        return;
     }
     const std::wstring base = m_doc.m_info.m_strHozon + L"/" + SourceStem();
     decoder.SetAudioOutput(1, base.c_str());

@@ -101,6 +101,9 @@ void CVistrelView::OnPlay()
 int CVistrelView::SetupOutputs()
 {
     const bool interactive = m_nBatchNo == 0;
+    m_imagesWritten = {};
+    if (AnyOutput() && !m_doc.m_info.MakeOutputFolder())
+        return kErrSave;
     BuildOutputPaths(!interactive);
     const int rate = OutputFrameRate();
     const BITMAPINFOHEADER format = OutputFormat();
@@ -251,6 +254,10 @@ int CVistrelView::WriteFrameOutputs(int count)
             const std::wstring name = ImageSequenceFileName(base, image.type, count);
             if (!writer.Write(bits, format, name.c_str(), m_doc.m_info.m_nQuality))
                 return kErrOutput;
+            ImageFilesWritten& written = m_imagesWritten[static_cast<std::size_t>(image.type)];
+            if (written.count++ == 0)
+                written.first = name;
+            written.last = name;
         }
     }
     if (m_doc.m_bOutAVI && !firstOfTwo) {

@@ -46,10 +46,11 @@ int CVistrelView::LoadProject(const std::wstring& path, std::wstring* detail)
         m_nRangeStart = project.rangeStart;
         m_nRangeEnd = project.rangeEnd;
     }
-    m_doc.m_bOutAVI = project.outAvi ? TRUE : FALSE;
-    m_doc.m_bOutWMV = project.outAvi ? FALSE : TRUE;
+    const bool video = m_doc.RunWritesVideo() != FALSE;
+    m_doc.m_bOutAVI = video && project.outAvi ? TRUE : FALSE;
+    m_doc.m_bOutWMV = video && !project.outAvi ? TRUE : FALSE;
     Decoder().SetAudioTrack(project.audioTrack);
-    if (m_doc.m_bOutWMV) {
+    if (!project.outAvi) {
         m_doc.m_info.m_wmv = project.wmv;
     } else {
         project.ApplyAvi(path, Avi().GetSetting());

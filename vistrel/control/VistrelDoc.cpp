@@ -37,6 +37,7 @@ void CVistrelDoc::UseRunOutputChoice(const RunOutputChoice& choice)
     m_bOutBMP = choice.bmp ? TRUE : FALSE;
     m_bOutTIF = choice.tif ? TRUE : FALSE;
     m_bOutPNG = choice.png ? TRUE : FALSE;
+    m_bRunVideo = choice.video ? TRUE : FALSE;
     m_nPreviewInterval = 30;
 }
 
@@ -44,6 +45,7 @@ void CVistrelDoc::RestoreStoredOutput()
 {
     m_info.m_strHozon = m_strStoredHozon;
     m_info.m_nPerFile = m_nStoredPerFile;
+    m_bRunVideo = TRUE;
 }
 
 BOOL CVistrelDoc::SaveModified()

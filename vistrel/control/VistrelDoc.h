@@ -20,7 +20,8 @@
 class IViewSeam;
 
 // What one command-line run asks for beyond the stored settings: an output folder and an image
-// interval (empty / 0: the stored ones) and the kinds of image files to write.
+// interval (empty / 0: the stored ones), the kinds of image files to write, and whether the
+// projects' AVI or WMV output is written at all.
 struct RunOutputChoice {
     std::wstring folder;
     int interval = 0;
@@ -28,6 +29,7 @@ struct RunOutputChoice {
     bool bmp = false;
     bool tif = false;
     bool png = false;
+    bool video = true;
 };
 
 // Engine states.
@@ -85,6 +87,8 @@ class CVistrelDoc : public ICommandTarget
     // choice is never saved as the user's setting.
     void UseRunOutputChoice(const RunOutputChoice& choice);
     void RestoreStoredOutput();
+    // FALSE while a run's choice leaves the projects' AVI and WMV output off.
+    BOOL RunWritesVideo() const { return m_bRunVideo; }
 
     // Asked before the document is closed or the program ends: while a run is active, sends Stop to
     // the view and returns FALSE (nothing closes); otherwise TRUE.
@@ -102,4 +106,5 @@ class CVistrelDoc : public ICommandTarget
     std::wstring m_strOpenError;
     std::wstring m_strStoredHozon;
     int m_nStoredPerFile = 0;
+    BOOL m_bRunVideo = TRUE;
 };

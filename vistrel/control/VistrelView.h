@@ -24,6 +24,7 @@
 #include "ViewSeam.h"
 #include "wintypes.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ class ViewHost;
 struct PictureSize {
     int width = 0;
     int height = 0;
+};
+
+// The image files of one type that a run wrote: how many, the first and the last name.
+struct ImageFilesWritten {
+    int count = 0;
+    std::wstring first;
+    std::wstring last;
 };
 
 // The play range: positions in bytes, in effect while on.
@@ -95,6 +103,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // The output header handed to the writers: the output size with the pixel shape that keeps the
     // source's display aspect (PixelAspect.h).
     BITMAPINFOHEADER OutputFormat();
+    // The image files of the last play with outputs, by type in the order BMP, JPEG, TIFF, PNG.
+    const std::array<ImageFilesWritten, 4>& ImagesWritten() const { return m_imagesWritten; }
 
     // Projects and batch.
     // 0, or an error number; for kErrProjectValue, detail receives "KEY=value" of the value refused.
@@ -271,6 +281,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int m_nBatchResult = 0;
     int m_nRunError = 0;                  // the first error number reported since the run began
     std::vector<std::wstring> m_runFiles; // the AVI, WMV and audio files the run created
+    std::array<ImageFilesWritten, 4> m_imagesWritten;
     // The view's modeless windows (shown by the host) are open.
     bool m_bInfoOpen = false;
     bool m_bUnfilteredOpen = false;

@@ -8,6 +8,7 @@
 #include "WidgetHost.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char** argv)
 {
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
         if (arg.startsWith(u'-'))
             options << arg;
         else if (file.isEmpty())
-            file = arg;
+            file = QFileInfo(arg).absoluteFilePath(); // as the user's working folder names it
     }
     if (!app.InitInstance(options))
         return 1;

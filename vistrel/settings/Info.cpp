@@ -4,7 +4,6 @@
 #include "ProgramFolder.h"
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace
 {
@@ -59,12 +58,8 @@ void CInfo::Save() const
 void CInfo::Init()
 {
     Load();
-    if (!IsFolder(m_strHozon)) {
-        const std::string folder = DefaultOutputFolder();
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        m_strHozon = ToWide(folder + "/");
-    }
+    if (!IsFolder(m_strHozon))
+        m_strHozon = ToWide(DefaultOutputFolder());
     ValidateDir();
 }
 
@@ -72,12 +67,18 @@ BOOL CInfo::ValidateDir()
 {
     while (m_strHozon.size() > 1 && m_strHozon.back() == L'/')
         m_strHozon.pop_back();
-    BOOL valid = IsFolder(m_strHozon) && ::chdir(ToNarrow(m_strHozon).c_str()) == 0;
-    if (!valid) {
-        const std::string folder = DefaultOutputFolder();
-        m_strHozon = ToWide(folder);
-        (void)::chdir(folder.c_str());
-    }
+    // The default folder counts as valid before it exists: it is made when first written to.
+    const std::wstring fallback = ToWide(DefaultOutputFolder());
+    const BOOL valid = IsFolder(m_strHozon) || m_strHozon == fallback;
+    if (!valid)
+        m_strHozon = fallback;
     Save();
     return valid;
+}
+
+BOOL CInfo::MakeOutputFolder() const
+{
+    std::error_code ec;
+    std::filesystem::create_directories(ToNarrow(m_strHozon), ec);
+    return IsFolder(m_strHozon);
 }

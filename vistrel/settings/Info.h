@@ -4,8 +4,8 @@
 // A record loads in its constructor (Init: load, settle the output folder, save) and saves every key
 // when destroyed. The document owns one (documentRecord TRUE: default deinterlace 3); dialogs make their
 // own (FALSE: default 0), overwrite it with the caller's record and copy it back after OK; a copy that
-// is cancelled still saves what it holds. Copies are field by field. Init and ValidateDir change the
-// process's current folder to the output folder. Not thread-safe: the UI thread only.
+// is cancelled still saves what it holds. Copies are field by field. Nothing here changes the process's
+// current folder. Not thread-safe: the UI thread only.
 #pragma once
 
 #include "SettingKeys.h"
@@ -27,12 +27,15 @@ class CInfo
     void Load();
     // Writes every key.
     void Save() const;
-    // Load; an empty or missing output folder becomes the program's output folder (created when
-    // missing); then ValidateDir.
+    // Load; an empty or missing output folder becomes the default output folder
+    // (DefaultOutputFolder, not made here); then ValidateDir.
     void Init();
-    // Drops trailing '/' from the output folder and makes it the current folder; when it is not an
-    // existing folder the program's output folder takes its place and the result is FALSE. Saves.
+    // Drops trailing '/' from the output folder; when it is neither an existing folder nor the
+    // default output folder, the default takes its place and the result is FALSE. Saves.
     BOOL ValidateDir();
+    // Makes the output folder with its missing parents, as writing into it begins; FALSE when it
+    // still is no folder.
+    BOOL MakeOutputFolder() const;
 
     std::wstring m_strHozon;                            // output folder
     int m_nPerFile = InfoKey::PerFile.intDefault;       // image sequences keep pictures numbered n x this

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 std::string Fixture(const std::string& name)
@@ -66,13 +67,18 @@ int EngineHarness::Open(const std::string& fixture)
     return view->OpenSource(path.wstring());
 }
 
-std::vector<std::string> EngineHarness::OutputFiles() const
+std::vector<std::string> FilesIn(const fs::path& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(out))
+    for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> EngineHarness::OutputFiles() const
+{
+    return FilesIn(out);
 }
 
 std::vector<int> EngineHarness::ImageNumbers(const std::string& extension) const
@@ -87,6 +93,18 @@ std::vector<int> EngineHarness::ImageNumbers(const std::string& extension) const
     }
     std::sort(numbers.begin(), numbers.end());
     return numbers;
+}
+
+fs::path WriteAviProject(const fs::path& folder, const std::string& name, const std::string& source,
+                         int wavComp)
+{
+    const fs::path path = folder / name;
+    std::ofstream ini(path);
+    ini << "[SRC]\nSRC_NAME000=" << source << "\n"
+        << "[DST]\nDST_NAME=" << (folder / "ignored.avi").string() << "\n"
+        << "[AVI]\nAVI_HANDLER=" << MakeFourCC('M', 'J', 'P', 'G') << "\nAVI_QUALITY=70\nWAV_COMP=" << wavComp
+        << "\n";
+    return path;
 }
 
 std::string RunCapture(const std::string& command)

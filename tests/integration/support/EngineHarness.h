@@ -51,6 +51,14 @@ struct EngineHarness {
     std::unique_ptr<CVistrelView> view;
 };
 
+// Names of the files in a folder, sorted.
+std::vector<std::string> FilesIn(const fs::path& folder);
+
+// A project as the wizard writes it into folder/name: one source, AVI output with MJPG, audio on
+// (wavComp 1) or off (0).
+fs::path WriteAviProject(const fs::path& folder, const std::string& name, const std::string& source,
+                         int wavComp);
+
 // ffprobe: duration in seconds of the stream of the given type ("v" or "a") in a file; -1 when none.
 double StreamDuration(const std::string& path, const std::string& type);
 // ffprobe: number of streams of a type.

@@ -1,0 +1,309 @@
+// The command-line program as scripts meet it: vistrel-cli run as a process from a working folder
+// of the test's, with fresh settings, state, runtime and videos folders.
+#include "CliProcess.h"
+#include "EngineHarness.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sys/stat.h>
+
+namespace
+{
+
+struct CliRun {
+    int status = -1;
+    std::string output; // stdout and stderr
+};
+
+CliProcess::Environment FreshFolders(const TempFolder& temp)
+{
+    fs::create_directories(temp / "run");
+    ::chmod((temp / "run").c_str(), 0700);
+    return {{"XDG_CONFIG_HOME", (temp / "config").string()},
+            {"XDG_STATE_HOME", (temp / "state").string()},
+            {"XDG_RUNTIME_DIR", (temp / "run").string()},
+            {"XDG_VIDEOS_DIR", (temp / "videos").string()}};
+}
+
+std::vector<std::string> CliArgv(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{VISTREL_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+// Runs vistrel-cli in folder (default: the temporary folder) and reads its output to the end.
+CliRun RunCli(const TempFolder& temp, const std::vector<std::string>& args, const fs::path& folder = {})
+{
+    CliProcess process(CliArgv(args), (folder.empty() ? temp.Path() : folder).string(), FreshFolders(temp));
+    CliRun run;
+    run.output = process.ReadAll();
+    EXPECT_TRUE(process.Ended()) << "the output never ended:\n" << run.output;
+    run.status = process.Wait();
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t nl = text.find('\n', start);
+        if (nl == std::string::npos)
+            nl = text.size();
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+QJsonObject JsonLine(const std::string& line)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+    EXPECT_TRUE(document.isObject()) << line;
+    return document.object();
+}
+
+// ffprobe: the container's duration in seconds, as a player reads it from the header and index.
+double FormatDuration(const fs::path& file)
+{
+    const std::string text =
+        RunCapture("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'");
+    return text.empty() || text[0] < '0' || text[0] > '9' ? -1.0 : std::stod(text);
+}
+
+TEST(BatchCli, APipedFailureEndsAtOnceNamingTheFileAtFault)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path noSource =
+        WriteAviProject(temp / "projects", "two.ini", (temp / "no-such-source.mpg").string(), 1);
+    const fs::path noProject = temp / "projects" / "missing.ini";
+    const struct {
+        fs::path project;
+        std::string cause;
+    } cases[] = {
+        {noSource, "    source " + (temp / "no-such-source.mpg").string() + ": No such file or directory"},
+        {noProject, "    project " + noProject.string() + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        // The pipe ends only when every process holding it has let it go.
+        CliProcess piped({"/bin/bash", "-c", "\"$0\" \"$1\" 2>&1 | cat; exit ${PIPESTATUS[0]}", VISTREL_CLI,
+                          c.project.string()},
+                         temp.Path().string(), FreshFolders(temp));
+        const std::string output = piped.ReadAll();
+        EXPECT_TRUE(piped.Ended()) << output;
+        EXPECT_EQ(piped.Wait(), 1) << output;
+        EXPECT_TRUE(Contains(output, "[1/1] " + c.project.filename().string() +
+                                         ": failed, Error.No.-005 - The file doesn't open. (No.0001)\n" +
+                                         c.cause + "\n"))
+            << output;
+        EXPECT_FALSE(fs::exists(temp / "run" / "vistrel-quillet")) << "the log program was started";
+        EXPECT_FALSE(fs::exists(temp / "state" / "vistrel" / "quillet.log")) << "the log program was started";
+    }
+}
+
+TEST(BatchCli, FinishedProjectsListTheFilesTheyWrote)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path project = WriteAviProject(temp / "projects", "one.ini", Fixture("noaudio.mpg"), 0);
+    const fs::path out = temp / "out";
+    const CliRun run =
+        RunCli(temp, {"--images", "jpg,png", "--interval", "25", "--out", out.string(), project.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string o = out.string();
+    EXPECT_TRUE(Contains(run.output, "\n    wrote " + o + "/Enc0001_noaudio.avi\n")) << run.output;
+    for (const std::string type : {"jpg", "png"}) {
+        std::string upper = type;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        EXPECT_TRUE(Contains(run.output, "\n    wrote 3 " + upper + " files, first " + o +
+                                             "/noaudio 0000025." + type + ", last " + o +
+                                             "/noaudio 0000075." + type + "\n"))
+            << run.output;
+    }
+}
+
+TEST(BatchCli, VideoNoneWritesOnlyImageFiles)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path avi = WriteAviProject(temp / "projects", "avi.ini", Fixture("noaudio.mpg"), 0);
+    const fs::path wmv = temp / "projects" / "wmv.ini";
+    std::ofstream(wmv) << "[SRC]\nSRC_NAME000=" << Fixture("lpcm.mpg") << "\n[DST]\nDST_NAME=x.wmv\n";
+    const struct {
+        std::vector<std::string> options;
+        std::string extension;
+    } cases[] = {
+        {{"--video", "none"}, ".jpg"},
+        {{"--video", "none", "--images", "png"}, ".png"},
+    };
+    for (const auto& c : cases) {
+        const fs::path out = temp / ("out" + c.extension);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--interval", "25", "--out", out.string(), avi.string(), wmv.string()});
+        const CliRun run = RunCli(temp, args);
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::vector<std::string> files = FilesIn(out);
+        ASSERT_FALSE(files.empty());
+        for (const std::string& name : files)
+            EXPECT_EQ(fs::path(name).extension(), c.extension) << name;
+        EXPECT_NE(std::find(files.begin(), files.end(), "noaudio 0000075" + c.extension), files.end());
+        EXPECT_NE(std::find(files.begin(), files.end(), "lpcm 0000025" + c.extension), files.end());
+    }
+}
+
+TEST(BatchCli, JsonProgressIsOneObjectALine)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path good1 = WriteAviProject(temp / "projects", "one.ini", Fixture("noaudio.mpg"), 0);
+    const fs::path broken = WriteAviProject(temp / "projects", "two.ini", (temp / "none.mpg").string(), 1);
+    const fs::path good3 = WriteAviProject(temp / "projects", "three.ini", Fixture("lpcm.mpg"), 1);
+    for (const std::string jobs : {"1", "2"}) {
+        const fs::path out = temp / ("out" + jobs);
+        const CliRun run = RunCli(temp, {"--progress", "json", "--jobs", jobs, "--out", out.string(),
+                                         good1.string(), broken.string(), good3.string()});
+        EXPECT_EQ(run.status, 1) << run.output;
+        std::map<int, QJsonObject> closing;
+        int pictureReports = 0;
+        for (const std::string& line : Lines(run.output)) {
+            const QJsonObject o = JsonLine(line);
+            for (const char* key : {"job", "project", "pictures", "total", "fps", "elapsed", "remaining",
+                                    "state", "outputs", "images"})
+                EXPECT_TRUE(o.contains(QLatin1String(key))) << key << " in " << line;
+            if (o.value(QStringLiteral("state")).toString() == QLatin1String("running"))
+                pictureReports += o.value(QStringLiteral("pictures")).toInt() > 0 ? 1 : 0;
+            else
+                closing[o.value(QStringLiteral("job")).toInt()] = o;
+        }
+        EXPECT_GT(pictureReports, 0) << run.output;
+        ASSERT_EQ(closing.size(), 3u) << run.output;
+        EXPECT_EQ(closing[1].value(QStringLiteral("state")).toString(), QStringLiteral("done"));
+        EXPECT_EQ(closing[1].value(QStringLiteral("outputs")).toArray(),
+                  QJsonArray{QString::fromStdString((out / "Enc0001_noaudio.avi").string())});
+        EXPECT_EQ(closing[2].value(QStringLiteral("state")).toString(), QStringLiteral("failed"));
+        EXPECT_EQ(closing[2].value(QStringLiteral("error")).toInt(), -5);
+        EXPECT_TRUE(closing[2]
+                        .value(QStringLiteral("cause"))
+                        .toString()
+                        .endsWith(QStringLiteral("none.mpg: No such file or directory")));
+        EXPECT_EQ(closing[3].value(QStringLiteral("state")).toString(), QStringLiteral("done"));
+    }
+}
+
+TEST(BatchCli, JobsShowTheProgressOfEveryRunningJob)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path longer = WriteAviProject(temp / "projects", "long.ini", Fixture("dvd/whole.vob"), 0);
+    const fs::path brief = WriteAviProject(temp / "projects", "short.ini", Fixture("noaudio.mpg"), 0);
+    const std::regex longRunning(R"(\[1/2\] long\.ini: [1-9][0-9]* pictures)");
+    const std::regex briefRunning(R"(\[2/2\] short\.ini: [1-9][0-9]* pictures)");
+
+    const CliRun plain =
+        RunCli(temp, {"--jobs", "2", "--out", (temp / "plain").string(), longer.string(), brief.string()});
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    EXPECT_TRUE(std::regex_search(plain.output, longRunning)) << plain.output;
+    EXPECT_TRUE(std::regex_search(plain.output, briefRunning)) << plain.output;
+    EXPECT_FALSE(Contains(plain.output, "\033[")) << "no cursor moves off a terminal";
+
+    // On a terminal the block of running jobs is rewritten in place.
+    const std::string command = std::string("'") + VISTREL_CLI + "' --jobs 2 --out '" +
+                                (temp / "terminal").string() + "' '" + longer.string() + "' '" +
+                                brief.string() + "'";
+    CliProcess terminal({"/usr/bin/script", "-qec", command, "/dev/null"}, temp.Path().string(),
+                        FreshFolders(temp));
+    const std::string output = terminal.ReadAll();
+    ASSERT_EQ(terminal.Wait(), 0) << output;
+    EXPECT_TRUE(std::regex_search(output, longRunning)) << output;
+    EXPECT_TRUE(std::regex_search(output, briefRunning)) << output;
+    EXPECT_TRUE(std::regex_search(output, std::regex("\033\\[[12]A"))) << "cursor moves up";
+}
+
+TEST(BatchCli, ASignalStopsTheRunningProjectWithPlayableFilesAndSkipsTheRest)
+{
+    const struct {
+        int signal;
+        const char* jobs;
+        int status;
+    } cases[] = {{SIGINT, "1", 130}, {SIGTERM, "1", 143}, {SIGINT, "2", 130}};
+    for (const auto& c : cases) {
+        TempFolder temp;
+        fs::create_directories(temp / "projects");
+        std::vector<std::string> args{"--progress", "json",  "--jobs",
+                                      c.jobs,       "--out", (temp / "out").string()};
+        for (const char* name : {"a.ini", "b.ini", "c.ini"})
+            args.push_back(WriteAviProject(temp / "projects", name, Fixture("dvd/whole.vob"), 1).string());
+        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp));
+        // Waits for a second of pictures of the first project.
+        std::string line;
+        bool pictures = false;
+        while (!pictures && process.ReadLine(line)) {
+            const QJsonObject o = JsonLine(line);
+            pictures = o.value(QStringLiteral("job")).toInt() == 1 &&
+                       o.value(QStringLiteral("pictures")).toInt() >= 30;
+        }
+        ASSERT_TRUE(pictures) << "no pictures reported";
+        ::kill(process.Pid(), c.signal);
+        const std::string rest = process.ReadAll();
+        EXPECT_EQ(process.Wait(), c.status) << rest;
+        std::map<int, std::string> states;
+        for (const std::string& l : Lines(rest))
+            states[JsonLine(l).value(QStringLiteral("job")).toInt()] =
+                JsonLine(l).value(QStringLiteral("state")).toString().toStdString();
+        EXPECT_EQ(states[1], "interrupted") << rest;
+        EXPECT_EQ(states[3], "skipped") << rest;
+        EXPECT_GT(FormatDuration(temp / "out" / "Enc0001_whole.avi"), 0.9) << "the index is written";
+        EXPECT_FALSE(fs::exists(temp / "out" / "Enc0003_whole.avi"));
+    }
+}
+
+TEST(BatchCli, RelativePathsAreTakenFromTheWorkingFolder)
+{
+    TempFolder temp;
+    const fs::path work = temp / "work";
+    fs::create_directories(work / "clips");
+    fs::create_symlink(Fixture("noaudio.mpg"), work / "clips" / "a.mpg");
+    WriteAviProject(work, "relative.ini", "clips/a.mpg", 0);
+    const CliRun run = RunCli(temp, {"--out", "out", "relative.ini"}, work);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(work / "out" / "Enc0001_a.avi")) << run.output;
+}
+
+TEST(BatchCli, TheDefaultOutputFolderIsMadeWhenFirstWrittenTo)
+{
+    const struct {
+        bool sourceExists;
+        bool folderMade;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        TempFolder temp;
+        fs::create_directories(temp / "projects");
+        const fs::path project =
+            WriteAviProject(temp / "projects", "p.ini",
+                            c.sourceExists ? Fixture("noaudio.mpg") : (temp / "x.mpg").string(), 0);
+        const CliRun run = RunCli(temp, {project.string()});
+        EXPECT_EQ(run.status, c.sourceExists ? 0 : 1) << run.output;
+        EXPECT_EQ(fs::exists(temp / "videos" / "Vistrel"), c.folderMade) << run.output;
+        EXPECT_EQ(fs::exists(temp / "videos" / "Vistrel" / "Enc0001_noaudio.avi"), c.sourceExists);
+    }
+}
+
+} // namespace

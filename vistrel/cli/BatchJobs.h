@@ -1,0 +1,13 @@
+// --jobs N: runs each project in its own process of this program, at most N at a time, numbered
+// as in one batch so the "Enc%04d_" names stay unique. The processes report in JSON lines
+// (JobProgress.h) on their stderr, which this process reads and shows in its own progress form;
+// their other lines are passed on. SIGINT and SIGTERM are passed on to the running processes,
+// which stop as Bat Stop does; projects not yet started are skipped.
+//
+// Needs a QCoreApplication. UI thread only.
+#pragma once
+
+struct BatchOptions;
+
+// The exit status of the whole batch: 0, 1 when a project failed, 130/143 when interrupted.
+int RunInProcesses(const BatchOptions& options);

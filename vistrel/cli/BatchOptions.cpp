@@ -1,0 +1,100 @@
+#include "BatchOptions.h"
+
+#include <QFileInfo>
+
+namespace
+{
+
+bool ParseInt(const QString& text, int minimum, int& value)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < minimum)
+        return false;
+    value = v;
+    return true;
+}
+
+bool ParseImages(const QString& text, QStringList& images)
+{
+    images = text.toLower().split(u',', Qt::SkipEmptyParts);
+    for (const QString& kind : images)
+        if (kind != QLatin1String("jpg") && kind != QLatin1String("bmp") && kind != QLatin1String("tif") &&
+            kind != QLatin1String("png"))
+            return false;
+    return !images.isEmpty();
+}
+
+bool ParseProgress(const QString& text, ProgressMode& mode)
+{
+    if (text == QLatin1String("text"))
+        mode = ProgressMode::Text;
+    else if (text == QLatin1String("json"))
+        mode = ProgressMode::Json;
+    else if (text == QLatin1String("none"))
+        mode = ProgressMode::None;
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+QStringList BatchOptions::SharedArguments() const
+{
+    QStringList args;
+    if (!out.isEmpty())
+        args << QStringLiteral("--out") << out;
+    if (!images.isEmpty())
+        args << QStringLiteral("--images") << images.join(u',');
+    if (interval > 0)
+        args << QStringLiteral("--interval") << QString::number(interval);
+    if (!video)
+        args << QStringLiteral("--video") << QStringLiteral("none");
+    if (logProgram)
+        args << QStringLiteral("--log-program");
+    return args;
+}
+
+bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        bool ok = true;
+        if (a == QLatin1String("--batch")) {
+            continue;
+        } else if (a == QLatin1String("--jobs") && hasValue) {
+            ok = ParseInt(args[++i], 1, o.jobs);
+        } else if (a == QLatin1String("--out") && hasValue) {
+            o.out = QFileInfo(args[++i]).absoluteFilePath();
+        } else if (a == QLatin1String("--images") && hasValue) {
+            ok = ParseImages(args[++i], o.images);
+        } else if (a == QLatin1String("--interval") && hasValue) {
+            ok = ParseInt(args[++i], 1, o.interval);
+        } else if (a == QLatin1String("--video") && hasValue) {
+            ok = args[++i] == QLatin1String("none");
+            o.video = false;
+        } else if (a == QLatin1String("--first-number") && hasValue) {
+            ok = ParseInt(args[++i], 1, o.firstNumber);
+        } else if (a == QLatin1String("--log-program")) {
+            o.logProgram = true;
+        } else if (a == QLatin1String("--no-log-program")) {
+            o.logProgram = false;
+        } else if (a == QLatin1String("--progress") && hasValue) {
+            ok = ParseProgress(args[++i], o.progress);
+        } else if (a == QLatin1String("--quiet")) {
+            o.progress = ProgressMode::None;
+        } else if (a.startsWith(u'-')) {
+            ok = false;
+        } else {
+            o.projects << QFileInfo(a).absoluteFilePath();
+        }
+        if (!ok)
+            return false;
+    }
+    // Still pictures only: JPEG unless other image files were asked for.
+    if (!o.video && o.images.isEmpty())
+        o.images << QStringLiteral("jpg");
+    return !o.projects.isEmpty();
+}

@@ -1,0 +1,26 @@
+// The options of the batch command line (see CommandLineInfo.cpp for their help text) and their
+// parsing. Paths are made absolute against the working folder as they are read.
+#pragma once
+
+#include "ProgressDisplay.h"
+
+#include <QStringList>
+
+struct BatchOptions {
+    int jobs = 1;
+    QString out;
+    QStringList images;
+    int interval = 0;  // 0: the stored setting
+    bool video = true; // false: --video none, no AVI or WMV
+    int firstNumber = 1;
+    bool logProgram = false;
+    ProgressMode progress = ProgressMode::Text;
+    QStringList projects;
+
+    // The arguments that give a process of --jobs the same choices (without the projects, the
+    // progress form and the first number).
+    QStringList SharedArguments() const;
+};
+
+// False on a usage error.
+bool ParseBatchOptions(const QStringList& args, BatchOptions& options);

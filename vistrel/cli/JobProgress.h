@@ -1,0 +1,60 @@
+// JobProgress: where one batch project stands, as the command line shows it: a text line for people
+// and one JSON object per line for programs (--progress json, and what the processes of --jobs
+// hand to the process that started them).
+//
+// JSON fields: job (the batch number), project, pictures, total (estimated from the position in the
+// stream; 0 while unknown), fps, elapsed and remaining (seconds), state ("running", "done",
+// "failed", "interrupted", "skipped"), outputs (the AVI or WMV files written), images (per type:
+// count, first, last) and, for a failure, error (the number), message and cause (which file and
+// why, when known).
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct StatusInputs;
+
+enum class JobState { Running, Done, Failed, Interrupted, Skipped };
+
+struct JobImages {
+    QString type; // "bmp", "jpg", "tif", "png"
+    int count = 0;
+    QString first;
+    QString last;
+};
+
+struct JobProgress {
+    int job = 0;   // batch number
+    int index = 0; // place in this run's list, from 1
+    int count = 0; // projects in this run
+    QString project;
+    int pictures = 0;
+    int total = 0;
+    double fps = 0.0;
+    double elapsed = 0.0;
+    unsigned int remaining = 0;
+    JobState state = JobState::Running;
+    QStringList outputs;
+    QList<JobImages> images;
+    int error = 0;
+    QString message;
+    QString cause;
+
+    // The picture counts and times of a status report.
+    void TakeStatus(const StatusInputs& status);
+};
+
+// One JSON object, no line break inside, ending in '\n'.
+QByteArray ToJsonLine(const JobProgress& progress);
+// Reads a line written by ToJsonLine (index and count are left alone); false for anything else.
+bool FromJsonLine(const QByteArray& line, JobProgress& progress);
+
+// "[2/3] b.ini: 120 pictures of about 180, 45.2 fps, elapsed 00:00:02, remaining 00:00:01"
+QString RunningLine(const JobProgress& progress);
+// The closing line of a job, then one line per file it wrote ("    wrote PATH", image sequences as a
+// count with the first and the last path) and, for a failure, the cause.
+QStringList OutcomeLines(const JobProgress& progress);
+// The line that closes a batch ended by a signal ("SIGINT", "SIGTERM").
+QString InterruptedLine(const char* signalName);
