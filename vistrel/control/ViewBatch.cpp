@@ -24,11 +24,13 @@ int CVistrelView::OnBatStart(const std::wstring& projectPath)
 {
     m_strBatchProject = projectPath;
     m_nBatchResult = 0;
-    const int e = LoadProject(projectPath);
-    if (e != 0)
-        Report(e);
-    else
-        OnPlay();
+    Guarded([&] {
+        const int e = LoadProject(projectPath);
+        if (e != 0)
+            Report(e);
+        else
+            OnPlay();
+    });
     m_nBatchNo += 1;
     m_strBatchProject.clear();
     return 0;
