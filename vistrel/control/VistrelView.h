@@ -214,7 +214,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int OnAudioFormat();
     int OnAudioSilence();
     int OnAudioData();
-    int RoutePcm(BYTE* data, int bytes, bool silence);
+    void RoutePcm(BYTE* data, int bytes);
     bool AviAudioOn();
     void CloseWriters();
     std::wstring SourceStem() const;
@@ -233,7 +233,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void CloseUnfilteredWindow();
     void MoveTo(std::uint64_t pos);
     void OnOutputSizeChanged();
-    void FinishExtraction();
+    void FinishExtraction(int error);
 
     // Engine members (named as the design of the engine names them).
     int m_nFrameCount = 0;
