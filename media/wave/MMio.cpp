@@ -138,7 +138,7 @@ int CMMio::Write(const void* data, int bytes)
         return 0;
     return std::fwrite(data, 1, static_cast<std::size_t>(bytes), m_file) == static_cast<std::size_t>(bytes)
                ? bytes
-               : 0;
+               : -1;
 }
 
 BOOL CMMio::BeginData(DWORD factValue)
@@ -173,9 +173,9 @@ BOOL CMMio::Finish(DWORD sampleCount)
     return std::fflush(m_file) == 0;
 }
 
-void CMMio::CloseFile()
+BOOL CMMio::CloseFile()
 {
-    if (m_file)
-        std::fclose(m_file);
+    const bool closed = !m_file || std::fclose(m_file) == 0;
     m_file = nullptr;
+    return closed ? TRUE : FALSE;
 }

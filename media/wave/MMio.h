@@ -30,12 +30,14 @@ class CMMio
     virtual ~CMMio();
 
     BOOL Create(const wchar_t* path, int formatChunkSize);
+    // bytes when all were written; -1 when the file took fewer (a full disk); 0 when closed.
     int Write(const void* data, int bytes);
     BOOL BeginData(DWORD factValue);
     BOOL Finish(DWORD sampleCount);
     // Leaves the data and RIFF chunks, fixing their sizes, without touching the fact chunk.
     BOOL LeaveChunks();
-    void CloseFile();
+    // FALSE when data still buffered could not be written.
+    BOOL CloseFile();
     bool IsOpen() const { return m_file != nullptr; }
 
   private:

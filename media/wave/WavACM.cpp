@@ -339,8 +339,12 @@ BOOL CWavACM::Flush(WavSink sink, void* context)
         m_mainHeader.cbSrcLengthUsed = 0;
         length = 0;
         const int produced = static_cast<int>(m_mainHeader.cbDstLengthUsed);
-        if (produced > 0)
-            m_outputBytes += sink(m_dstBlock.m_pBuff, produced, context);
+        if (produced > 0) {
+            const int accepted = sink(m_dstBlock.m_pBuff, produced, context);
+            if (accepted < 0)
+                return FALSE;
+            m_outputBytes += accepted;
+        }
     } while (m_mainHeader.cbDstLengthUsed > 0);
     return TRUE;
 }

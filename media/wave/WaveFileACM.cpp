@@ -49,16 +49,16 @@ int CWaveFileACM::Write(const BYTE* data, int bytes)
     return m_acm.Convert(data, bytes, &CWaveFileACM::Sink, this);
 }
 
-void CWaveFileACM::Close()
+BOOL CWaveFileACM::Close()
 {
+    bool ended = true;
     if (m_mmio.IsOpen()) {
-        if (m_mode == 1) {
-            if (m_acm.Flush(&CWaveFileACM::Sink, this))
-                m_mmio.Finish(m_acm.SampleCount());
-        } else {
+        if (m_mode == 1)
+            ended = m_acm.Flush(&CWaveFileACM::Sink, this) && m_mmio.Finish(m_acm.SampleCount());
+        else
             m_mmio.LeaveChunks();
-        }
     }
-    m_mmio.CloseFile();
+    const bool closed = m_mmio.CloseFile();
     m_acm.Reset();
+    return ended && closed ? TRUE : FALSE;
 }

@@ -19,8 +19,10 @@ class CWaveFileACM
     virtual BOOL OpenRead(const wchar_t* path);
     virtual BOOL OpenWrite(const wchar_t* path);
     virtual int Read(BYTE* data, int bytes);
+    // Bytes of input taken, or -1 when the file could not take the converted data.
     virtual int Write(const BYTE* data, int bytes);
-    virtual void Close();
+    // FALSE when the end of a written file could not be written: the file is incomplete.
+    virtual BOOL Close();
 
     void SetInputFormat(int rate, int bitsPerSample, int channels)
     {

@@ -112,3 +112,13 @@ std::wstring ToWide(const std::string& text)
     std::wstring out;
     return Utf8Decode(text.c_str(), out) ? out : std::wstring();
 }
+
+std::filesystem::path WidePath(const std::wstring& path)
+{
+    return std::filesystem::path(ToNarrow(path));
+}
+
+std::wstring PathText(const std::filesystem::path& path)
+{
+    return ToWide(path.native());
+}

@@ -4,6 +4,7 @@
 
 #include "MemBuff.h"
 
+#include <filesystem>
 #include <string>
 
 BOOL WideToNarrow(const wchar_t* text, CMemBuffBase<char>& out);
@@ -11,3 +12,9 @@ BOOL NarrowToWide(const char* text, CMemBuffBase<wchar_t>& out);
 
 std::string ToNarrow(const std::wstring& text);
 std::wstring ToWide(const std::string& text);
+
+// Paths: a std::filesystem::path built from wide text converts through the C++ locale and throws
+// for any character outside it, so every wide path goes through these two, which convert by UTF-8
+// alone and never throw for text. A path that does not convert is empty.
+std::filesystem::path WidePath(const std::wstring& path);
+std::wstring PathText(const std::filesystem::path& path);

@@ -265,9 +265,24 @@ void Session::CloseRawFile()
     m_rawFile = nullptr;
 }
 
+// A write that fails ends the extraction instead of leaving a hole, and the run's EndRun says so.
+void Session::RawWriteFailed()
+{
+    CloseRawFile();
+    m_rawFailed = true;
+    m_eof = true;
+}
+
+void Session::FlushRawFile()
+{
+    if (m_rawFile && std::fflush(m_rawFile) != 0)
+        RawWriteFailed();
+}
+
 int Session::SetAudioOutput(int mode, const char* path)
 {
     CloseRawFile();
+    m_rawFailed = false;
     m_audioFileName.clear();
     if (mode != PICTRIX_AUDIO_NONE && mode != PICTRIX_AUDIO_EXTRACT && mode != PICTRIX_AUDIO_EVENTS) {
         m_audioOutput = PICTRIX_AUDIO_NONE;
@@ -353,7 +368,8 @@ void Session::Reposition(std::uint64_t pos)
 int Session::EndRun(int /*stoppedByUser*/)
 {
     m_runActive = false;
-    return 0;
+    FlushRawFile();
+    return m_rawFailed ? 1 : 0;
 }
 
 int Session::EndStep()
@@ -426,8 +442,7 @@ void Session::FinishData()
             for (auto& chunk : chunks)
                 m_sync.Add(std::move(chunk));
         }
-        if (m_rawFile)
-            std::fflush(m_rawFile);
+        FlushRawFile();
     }
     if (decodesVideo)
         ReceivePictures();
@@ -478,10 +493,8 @@ void Session::HandleAudioPacket(AVPacket* pkt)
         if (m_waitKey && !m_fromStart)
             return; // an extraction starts with the run's first I-frame
         if (pkt->size > 0 && std::fwrite(pkt->data, 1, static_cast<std::size_t>(pkt->size), m_rawFile) !=
-                                 static_cast<std::size_t>(pkt->size)) {
-            CloseRawFile(); // a failed write ends the extraction instead of leaving a hole
-            m_eof = true;
-        }
+                                 static_cast<std::size_t>(pkt->size))
+            RawWriteFailed();
         return;
     }
     // Decoded audio is kept from the seek point on: what lies before the first picture is cut when

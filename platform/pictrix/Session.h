@@ -89,6 +89,8 @@ class Session
     void DeliverAudio(std::int64_t limit);
     std::int64_t PictureEndFrame() const;
     void CloseRawFile();
+    void RawWriteFailed();
+    void FlushRawFile();
 
     PictrixStatus m_status{};
     PictrixCallback m_callback = nullptr;
@@ -107,6 +109,7 @@ class Session
     int m_audioOutput = PICTRIX_AUDIO_NONE;
     std::string m_audioFileName;
     std::FILE* m_rawFile = nullptr;
+    bool m_rawFailed = false;    // the extracted file could not be written completely
     int m_audioStreamIndex = -1; // stream the audio path is open for
 
     // Reading state.

@@ -149,7 +149,8 @@ PICTRIX_API int Pictrix_GetBitRate(void);
 PICTRIX_API int Pictrix_GetAspectText(char* buffer);
 /* Description of track 0..7, empty when the track does not exist; returns the text length. */
 PICTRIX_API int Pictrix_GetTrackText(int track, char* buffer);
-/* Ends the current run (stoppedByUser 1 when the user stopped it); returns 0. */
+/* Ends the current run (stoppedByUser 1 when the user stopped it); returns 0, or nonzero when the
+ * extracted audio file could not be written completely (a full disk): the extraction has ended. */
 PICTRIX_API int Pictrix_EndRun(int stoppedByUser);
 /* PICTRIX_MODE_PCM or PICTRIX_MODE_RAW; returns 0, nonzero for other values. */
 PICTRIX_API int Pictrix_SetAudioMode(int mode);

@@ -13,7 +13,8 @@ struct SplitCase {
     const char* name;
     std::vector<std::string> present; // file names made in the folder
     std::string open;
-    int files; // files the decoder lists
+    int files;          // files the decoder lists
+    std::string second; // the second file listed, when it matters
 };
 
 class SplitVob : public ::testing::TestWithParam<SplitCase>
@@ -33,6 +34,9 @@ TEST_P(SplitVob, ContinuesOverNumberedNeighbours)
     EXPECT_EQ(h.view->Decoder().GetFileCount(), c.files);
     EXPECT_EQ(h.doc->m_strSource, (dir / c.open).wstring());
     EXPECT_EQ(h.view->Decoder().GetFileName(0), (dir / c.open).wstring());
+    if (!c.second.empty()) {
+        EXPECT_EQ(h.view->Decoder().GetFileName(1), (dir / c.second).wstring());
+    }
     EXPECT_EQ(h.doc->m_nState, kStateStopped);
     EXPECT_EQ(h.view->OutputHeader().biWidth, 720);
     EXPECT_EQ(h.view->Range().end, h.view->Decoder().GetStatus()->streamLength);
@@ -40,15 +44,49 @@ TEST_P(SplitVob, ContinuesOverNumberedNeighbours)
 
 INSTANTIATE_TEST_SUITE_P(
     Source, SplitVob,
-    ::testing::Values(SplitCase{"OneTwoThree", {"A_1.VOB", "A_2.VOB", "A_3.VOB"}, "A_1.VOB", 3},
-                      SplitCase{"StopsAtAGap", {"A_1.VOB", "A_2.VOB", "A_4.VOB"}, "A_1.VOB", 2},
-                      SplitCase{"StartsInTheMiddle", {"A_1.VOB", "A_2.VOB", "A_3.VOB"}, "A_2.VOB", 2},
-                      SplitCase{"NineIsLast", {"A_9.VOB", "A_10.VOB", "A_1.VOB"}, "A_9.VOB", 1},
-                      SplitCase{"ZeroIsAlone", {"A_0.VOB", "A_1.VOB", "A_2.VOB"}, "A_0.VOB", 1},
-                      SplitCase{"LetterIsAlone", {"A_X.VOB", "A_1.VOB"}, "A_X.VOB", 1},
-                      SplitCase{"NextExtensionUpperCase", {"A_1.vob", "A_2.VOB", "A_3.VOB"}, "A_1.vob", 3},
-                      SplitCase{"LowerCaseNeighboursNotFound", {"A_1.vob", "A_2.vob"}, "A_1.vob", 1}),
+    ::testing::Values(
+        SplitCase{"OneTwoThree", {"A_1.VOB", "A_2.VOB", "A_3.VOB"}, "A_1.VOB", 3, ""},
+        SplitCase{"StopsAtAGap", {"A_1.VOB", "A_2.VOB", "A_4.VOB"}, "A_1.VOB", 2, ""},
+        SplitCase{"StartsInTheMiddle", {"A_1.VOB", "A_2.VOB", "A_3.VOB"}, "A_2.VOB", 2, ""},
+        SplitCase{"NineIsLast", {"A_9.VOB", "A_10.VOB", "A_1.VOB"}, "A_9.VOB", 1, ""},
+        SplitCase{"ZeroIsAlone", {"A_0.VOB", "A_1.VOB", "A_2.VOB"}, "A_0.VOB", 1, ""},
+        SplitCase{"LetterIsAlone", {"A_X.VOB", "A_1.VOB"}, "A_X.VOB", 1, ""},
+        SplitCase{"NextExtensionUpperCase", {"A_1.vob", "A_2.VOB", "A_3.VOB"}, "A_1.vob", 3, ""},
+        SplitCase{"LowerCaseSeries", {"vts_01_1.vob", "vts_01_2.vob", "vts_01_3.vob"}, "vts_01_1.vob", 3, ""},
+        SplitCase{"AnyCaseOfNameAndExtension",
+                  {"vts_01_1.vob", "VTS_01_2.Vob", "Vts_01_3.VOB"},
+                  "vts_01_1.vob",
+                  3,
+                  ""},
+        SplitCase{"TheSameCaseFirst", {"A_1.vob", "a_2.vob", "A_2.vob", "A_2.VOB"}, "A_1.vob", 2, "A_2.vob"},
+        SplitCase{"ThenUpperCaseExtension", {"A_1.vob", "a_2.vob", "A_2.VOB"}, "A_1.vob", 2, "A_2.VOB"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Plays the opened source to its end with a picture written every 1000th (so hardly any); returns
+// the number of pictures.
+int PicturesToTheEnd(EngineHarness& h)
+{
+    h.doc->m_bOutBMP = TRUE;
+    h.doc->m_info.m_nPerFile = 1000;
+    h.Play();
+    EXPECT_TRUE(h.host.errorBoxes.empty());
+    return h.view->FrameCount();
+}
+
+TEST(OpenSource, ALowerCaseSeriesGivesAllItsPictures)
+{
+    EngineHarness h;
+    const fs::path dir = h.temp / "dvd";
+    fs::create_directories(dir);
+    for (const char* n : {"1", "2", "3"})
+        fs::create_symlink(Fixture(std::string("dvd/VTS_01_") + n + ".VOB"),
+                           dir / (std::string("vts_01_") + n + ".vob"));
+    ASSERT_EQ(h.Open("dvd/whole.vob"), 0);
+    const int whole = PicturesToTheEnd(h);
+    ASSERT_GT(whole, 150);
+    ASSERT_EQ(h.view->OpenSource((dir / "vts_01_1.vob").wstring()), 0);
+    EXPECT_EQ(PicturesToTheEnd(h), whole);
+}
 
 TEST(OpenSource, AMissingPathLeavesTheOpenSourceAsItWas)
 {

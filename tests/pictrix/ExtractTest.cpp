@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -82,6 +84,28 @@ TEST(PictrixRawExtraction, RefusesWithoutPathTrackOrWritableFile)
     EXPECT_EQ(DecodeRun().Count(PICTRIX_EVENT_PICTURE), 0);
     EXPECT_NE(Pictrix_SetAudioOutput(7, nullptr), 0);
     EXPECT_EQ(Pictrix_IsAudioOnly(), 0);
+    Pictrix_SetAudioMode(PICTRIX_MODE_PCM);
+}
+
+// /dev/full takes the open and refuses every byte, as a full disk does.
+TEST(PictrixRawExtraction, AFileThatCannotBeWrittenEndsTheRunAndEndRunSaysSo)
+{
+    TempDir dir;
+    ASSERT_EQ(OpenSource({Fixture("dvd/whole.vob")}), 0);
+    const std::string base = dir.File("full");
+    ASSERT_EQ(::symlink("/dev/full", (base + ".ac3").c_str()), 0);
+    Pictrix_SetAudioMode(PICTRIX_MODE_RAW);
+    ASSERT_EQ(Pictrix_SetAudioOutput(PICTRIX_AUDIO_EXTRACT, base.c_str()), 0);
+    Pictrix_Seek(0, 0, 300);
+    const RunLog failed = DecodeRun();
+    EXPECT_NE(failed.endRun, 0);
+    EXPECT_EQ(failed.Count(PICTRIX_EVENT_RUN_END), 1);
+    EXPECT_LT(failed.positions.back(), Pictrix_GetStatus()->streamLength / 2) << "ended at the failure";
+
+    ASSERT_EQ(Pictrix_SetAudioOutput(PICTRIX_AUDIO_EXTRACT, dir.File("fine").c_str()), 0);
+    Pictrix_Seek(0, 0, 300);
+    EXPECT_EQ(DecodeRun().endRun, 0) << "a new extraction starts clean";
+    Pictrix_SetAudioOutput(PICTRIX_AUDIO_NONE, nullptr);
     Pictrix_SetAudioMode(PICTRIX_MODE_PCM);
 }
 

@@ -107,7 +107,7 @@ RunLog DecodeRun(const RunOptions& options)
     } catch (const StopRun&) {
     }
     Pictrix_EndStep();
-    Pictrix_EndRun(0);
+    log.endRun = Pictrix_EndRun(0);
     Pictrix_SetCallback(nullptr);
     g_log = nullptr;
     g_options = nullptr;

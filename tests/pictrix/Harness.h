@@ -43,6 +43,7 @@ struct RunLog {
     int sampleRate = 0;
     bool audioOnly = false;
     std::vector<std::uint64_t> positions; // position after each step (audio-only runs)
+    int endRun = 0;                       // EndRun's result
     int Count(int event) const;
 };
 

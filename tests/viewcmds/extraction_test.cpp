@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace
 {
@@ -245,6 +248,85 @@ TEST(Extraction, AStopInTheFirstOfTwoPassesEndsCleanly)
     EXPECT_EQ(h.host.beepCount, 1);
     EXPECT_FALSE(h.view->Wmv().IsTwoPass()) << "the writer is closed";
 }
+
+// Lowers the largest file this process may write, as a disk that fills up part way; writes beyond
+// it fail (EFBIG) instead of raising SIGXFSZ. Restored at the end of the scope.
+class FileSizeLimit
+{
+  public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = nullptr;
+};
+
+// How the extracted file fails: /dev/full takes the open and refuses every byte; a folder in the
+// file's place cannot be opened for writing at all (even by root); the size limit lets the file
+// begin and refuses it part way.
+enum class Fault { FullDevice, FolderInTheWay, SizeLimit };
+
+struct WriteFailureCase {
+    const char* name;
+    int kind;
+    const char* file;
+    Fault fault;
+    const wchar_t* caption;
+};
+
+class ExtractionWriteFailure : public ::testing::TestWithParam<WriteFailureCase>
+{
+};
+
+TEST_P(ExtractionWriteFailure, EndsWithTheErrorNumberAndNoSuccessBeep)
+{
+    const WriteFailureCase& c = GetParam();
+    EngineHarness h;
+    ASSERT_EQ(h.Open("dvd/whole.vob"), 0);
+    const fs::path target = h.out / c.file;
+    if (c.fault == Fault::FullDevice)
+        fs::create_symlink("/dev/full", target);
+    else if (c.fault == Fault::FolderInTheWay)
+        fs::create_directories(target);
+    h.host.extractKind = c.kind;
+    h.host.audioFormatTag = 1;
+    h.host.audioRate = 48000;
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (c.fault == Fault::SizeLimit)
+            limit = std::make_unique<FileSizeLimit>(100000);
+        h.view->OnCommand(cmd::kExtractAudio);
+    }
+    ASSERT_EQ(h.host.errorBoxes.size(), 1u);
+    EXPECT_EQ(h.host.errorBoxes[0].caption, c.caption);
+    EXPECT_EQ(h.host.beepCount, 0);
+    EXPECT_EQ(h.doc->m_nState, kStateStopped);
+    EXPECT_FALSE(h.doc->m_bExtracting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extraction, ExtractionWriteFailure,
+    ::testing::Values(
+        WriteFailureCase{"UnconvertedIntoAFullDevice", 0, "whole.ac3", Fault::FullDevice, L"Error.No.0901"},
+        WriteFailureCase{"UnconvertedFileNotMade", 0, "whole.ac3", Fault::FolderInTheWay, L"Error.No.6006"},
+        WriteFailureCase{"UnconvertedOverTheSizeLimit", 0, "whole.ac3", Fault::SizeLimit, L"Error.No.0901"},
+        WriteFailureCase{"WavIntoAFullDevice", 1, "whole.wav", Fault::FullDevice, L"Error.No.6006"},
+        WriteFailureCase{"WavOverTheSizeLimit", 1, "whole.wav", Fault::SizeLimit, L"Error.No.0901"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Extraction, TheTrackCannotChangeWhileExtracting)
 {

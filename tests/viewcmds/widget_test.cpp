@@ -11,6 +11,7 @@
 #include "ProcessPriority.h"
 #include "Shorityu.h"
 #include "SliderSelect.h"
+#include "TextConv.h"
 #include "WidgetHost.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <clocale>
 
 namespace
 {
@@ -178,6 +181,41 @@ TEST(WidgetDrops, DroppedFilesAndDraggedTextOpenSources)
     EXPECT_TRUE(move.isAccepted());
     EXPECT_EQ(move.dropAction(), Qt::MoveAction);
     EXPECT_EQ(w.doc.m_strSource, WFixture("noaudio.mpg")) << "opened during the drag";
+}
+
+// A file and an output folder named outside ASCII, dropped and played with Ctrl+P while the C library
+// runs in the C locale.
+TEST(WidgetDrops, ANonAsciiFileDroppedAndPlayedWritesItsPicturesIntoANonAsciiFolder)
+{
+    qputenv("LC_ALL", "ja_JP.UTF-8"); // the accelerators belong to the Japanese frame resources
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    WidgetView w;
+    const fs::path folder = w.temp / "ソース";
+    fs::create_directories(folder);
+    const fs::path source = folder / "テスト 動画 ファイル.mpg";
+    fs::copy_file(Fixture("noaudio.mpg"), source);
+    const fs::path out = w.temp / "出力 café";
+    fs::create_directories(out);
+    w.doc.m_info.m_strHozon = ToWide(out.string());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(source.string()))});
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &files, Qt::NoButton, Qt::NoModifier);
+    static_cast<QObject*>(w.host)->event(&drop);
+    ASSERT_EQ(w.doc.m_strSource, ToWide(source.string()));
+
+    w.doc.m_bOutJPG = TRUE;
+    w.doc.m_info.m_nPerFile = 25;
+    QApplication::setActiveWindow(&w.frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.frame));
+    w.host->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frame.Action(cmd::kPlay)->isEnabled(); }, 10000));
+    QTest::keyClick(w.host, Qt::Key_P, Qt::ControlModifier);
+    for (const char* picture : {" 0000025.jpg", " 0000050.jpg", " 0000075.jpg"})
+        EXPECT_TRUE(fs::exists(out / (std::string("テスト 動画 ファイル") + picture))) << picture;
+    std::setlocale(LC_ALL, locale.c_str());
+    qputenv("LC_ALL", "C");
 }
 
 TEST(WidgetWheel, EachStepDoublesOrHalvesTheZoom)

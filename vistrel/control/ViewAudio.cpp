@@ -55,7 +55,7 @@ int CVistrelView::OnAudioFormat()
             throw kRunEndNormal;
         }
         if (!wav.OpenWrite(decoder.GetAudioFileName().c_str()))
-            throw kErrFileOpen;
+            throw kErrWavCreate;
         m_runFiles.push_back(decoder.GetAudioFileName());
     } else if (m_nExtractKind == 2) {
         std::wstring name = decoder.GetAudioFileName();
@@ -81,7 +81,8 @@ int CVistrelView::OnAudioData()
         return 0;
     }
     CPCMWavVolume::Apply(data, n, m_doc.m_info.m_nVolume, 16);
-    return RoutePcm(data, n, false);
+    RoutePcm(data, n);
+    return 0;
 }
 
 int CVistrelView::OnAudioSilence()
@@ -93,28 +94,27 @@ int CVistrelView::OnAudioSilence()
     if (m_bufSilence.size() < bytes)
         m_bufSilence.resize(bytes);
     std::memset(m_bufSilence.data(), 0, bytes);
-    return RoutePcm(m_bufSilence.data(), static_cast<int>(bytes), true);
+    RoutePcm(m_bufSilence.data(), static_cast<int>(bytes));
+    return 0;
 }
 
-int CVistrelView::RoutePcm(BYTE* data, int bytes, bool silence)
+// Every write failure ends the run as an error number: the decoder does not look at event results.
+void CVistrelView::RoutePcm(BYTE* data, int bytes)
 {
     if (m_doc.m_bExtracting) {
-        if (m_nExtractKind == 1)
-            return m_wavOut.m_pClass->Write(data, bytes);
+        if (m_nExtractKind == 1 && m_wavOut.m_pClass->Write(data, bytes) < 0)
+            throw kErrAudioOutput;
         if (m_nExtractKind == 2) {
             const int e = Wmv().WriteAudio(data, bytes);
             if (e != 0)
                 throw e;
         }
-        return 0;
+        return;
     }
     if (AviAudioOn()) {
         const int e = Avi().WriteAudio(data, bytes);
-        if (e != 0) {
-            if (silence)
-                return e;
+        if (e != 0)
             throw e;
-        }
     }
     if (m_doc.m_bOutWMV) {
         const short* converted = nullptr;
@@ -123,5 +123,4 @@ int CVistrelView::RoutePcm(BYTE* data, int bytes, bool silence)
         if (e != 0)
             throw e;
     }
-    return 0;
 }

@@ -24,12 +24,14 @@ int CVistrelView::OnBatStart(const std::wstring& projectPath)
 {
     m_strBatchProject = projectPath;
     m_nBatchResult = 0;
-    std::wstring detail;
-    const int e = LoadProject(projectPath, &detail);
-    if (e != 0)
-        Report(e, detail);
-    else
-        OnPlay();
+    Guarded([&] {
+        std::wstring detail;
+        const int e = LoadProject(projectPath, &detail);
+        if (e != 0)
+            Report(e, detail);
+        else
+            OnPlay();
+    });
     m_nBatchNo += 1;
     m_strBatchProject.clear();
     return 0;

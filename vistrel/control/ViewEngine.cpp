@@ -111,7 +111,9 @@ int CVistrelView::OnDecodedFrame()
 void CVistrelView::OnRunEnd()
 {
     m_doc.SetModifiedFlag(FALSE);
-    Decoder().EndRun(m_doc.m_nState == kStateStopped ? 1 : 0);
+    // The decoder writes an unconverted extraction itself; a failure of that file ends the run here.
+    if (Decoder().EndRun(m_doc.m_nState == kStateStopped ? 1 : 0) != 0)
+        throw kErrAudioOutput;
     throw kRunEndNormal;
 }
 

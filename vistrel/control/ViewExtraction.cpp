@@ -28,7 +28,7 @@ void CVistrelView::OnExtractAudio()
         if (kind == 2) {
             CAudioInfo& audio = m_doc.m_audioInfo;
             if (!m_host.WmaSettingsDialog(audio)) {
-                FinishExtraction();
+                FinishExtraction(0);
                 return;
             }
             int e;
@@ -40,18 +40,22 @@ void CVistrelView::OnExtractAudio()
             }
             if (e != 0) {
                 Report(e);
-                FinishExtraction();
+                FinishExtraction(e);
                 return;
             }
         }
     }
     if (!m_doc.m_info.MakeOutputFolder()) {
         Report(kErrSave);
-        FinishExtraction();
+        FinishExtraction(kErrSave);
         return;
     }
     const std::wstring base = m_doc.m_info.m_strHozon + L"/" + SourceStem();
-    decoder.SetAudioOutput(1, base.c_str());
+    if (decoder.SetAudioOutput(1, base.c_str()) != 0) {
+        Report(kErrWavCreate);
+        FinishExtraction(kErrWavCreate);
+        return;
+    }
     SeekToRunStart();
 
     m_doc.SetModifiedFlag(TRUE);
@@ -59,27 +63,26 @@ void CVistrelView::OnExtractAudio()
     FillInfoDialog();
 
     const int passes = Wmv().IsTwoPass() ? 2 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        int e = RunDecode();
-        if (e != 0) {
-            Report(e);
-            break;
-        }
-        if (Wmv().IsTwoPass()) {
+    int e = 0;
+    for (int pass = 0; pass < passes && e == 0; ++pass) {
+        e = RunDecode();
+        if (e == 0 && Wmv().IsTwoPass()) {
             e = Wmv().EndPass();
-            if (e != 0) {
-                Report(e);
-                break;
-            }
             SeekToRunStart();
         }
     }
-    FinishExtraction();
+    if (e != 0)
+        Report(e);
+    FinishExtraction(e);
 }
 
-void CVistrelView::FinishExtraction()
+// error: what ended the extraction, already reported; the beep says only that it succeeded.
+void CVistrelView::FinishExtraction(int error)
 {
-    m_wavOut.m_pClass->Close();
+    if (!m_wavOut.m_pClass->Close() && error == 0) {
+        error = kErrAudioOutput;
+        Report(error);
+    }
     Wmv().Close();
     if (m_nRunError != 0)
         RemoveRunFiles();
@@ -87,7 +90,8 @@ void CVistrelView::FinishExtraction()
     m_doc.m_bExtracting = FALSE;
     m_doc.m_nState = kStateStopped;
     m_doc.SetModifiedFlag(FALSE);
-    m_host.Beep();
+    if (error == 0)
+        m_host.Beep();
     FillInfoDialog();
     m_host.Invalidate();
     LayoutSlider();

@@ -6,12 +6,12 @@
 #include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ResImgFile.h"
+#include "TextConv.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 
 #include <cstdlib>
 #include <cwctype>
-#include <filesystem>
 
 namespace
 {
@@ -27,7 +27,7 @@ int RowBytes(const BITMAPINFOHEADER& h)
 
 bool IsProjectFile(const std::wstring& path)
 {
-    std::wstring extension = std::filesystem::path(path).extension().wstring();
+    std::wstring extension = PathText(WidePath(path).extension());
     for (wchar_t& c : extension)
         c = static_cast<wchar_t>(std::towlower(c));
     return extension == L".ini";
@@ -66,22 +66,23 @@ void CVistrelView::OnOpenByList()
 
 void CVistrelView::OnDropFiles(const std::vector<std::wstring>& paths)
 {
-    for (const std::wstring& path : paths) {
-        if (!CanOpenSource())
-            return;
-        DropPath(path);
-    }
+    Guarded([&] {
+        for (const std::wstring& path : paths) {
+            if (!CanOpenSource())
+                return;
+            DropPath(path);
+        }
+    });
 }
 
 bool CVistrelView::OnDragText(const std::wstring& text)
 {
     if (text == m_strLastDragText)
         return true;
-    std::error_code error;
-    if (!CanOpenSource() || !std::filesystem::is_regular_file(std::filesystem::path(text), error))
+    if (!CanOpenSource() || !FileExists(text))
         return true;
     m_strLastDragText = text;
-    DropPath(text);
+    Guarded([&] { DropPath(text); });
     return true;
 }
 

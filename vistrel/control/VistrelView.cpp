@@ -94,7 +94,23 @@ void CVistrelView::ShowErrorBox(const QString& caption, const QString& text)
     m_host.ShowErrorBox(caption.toStdWString(), text.toStdWString());
 }
 
+void CVistrelView::Guarded(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (...) {
+        Report(kErrUnknownException);
+    }
+}
+
 bool CVistrelView::OnCommand(int id)
+{
+    bool known = false;
+    Guarded([&] { known = RunCommand(id); });
+    return known;
+}
+
+bool CVistrelView::RunCommand(int id)
 {
     if (id >= cmd::kZoomFirst && id <= cmd::kZoomLast) {
         SetZoom(ZoomOfItem(id));

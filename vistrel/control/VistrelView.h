@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // The slider was moved with the mouse to pos (2048-byte units): shows the picture there.
     void OnSliderMoved(int pos);
 
-    // Source routines.
+    // Source routines. OpenSource: 0, or 1 when the source does not open (nothing escapes as an
+    // exception).
     int OpenSource(const std::wstring& path) override;
     int OpenFileList(const std::vector<std::wstring>& list);
     void CloseSource();
@@ -165,6 +167,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // A source may be opened: Stopped, and no run (not even a one-picture one) on the stack, whose
     // decoder events would otherwise come from a reopened decoder.
     bool CanOpenSource() const;
+    // A regular file, or a link to one, exists at path.
+    static bool FileExists(const std::wstring& path);
 
     bool IsInfoOpen() const { return m_bInfoOpen; }
     bool IsUnfilteredOpen() const { return m_bUnfilteredOpen; }
@@ -219,6 +223,11 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // Thrown by OnRunEnd (and a cancelled extraction format) to leave the run; not an error number.
     static constexpr int kRunEndNormal = 1;
 
+    // Runs an entry from outside the view (a command, a drop, a batch message) so that no exception
+    // leaves it: one that would is reported as -4.
+    void Guarded(const std::function<void()>& action);
+    bool RunCommand(int id);
+    int OpenSeries(const std::wstring& path);
     int Dispatch(int type);
     int OnDecodedFrame();
     [[noreturn]] void OnRunEnd();
@@ -226,7 +235,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int OnAudioFormat();
     int OnAudioSilence();
     int OnAudioData();
-    int RoutePcm(BYTE* data, int bytes, bool silence);
+    void RoutePcm(BYTE* data, int bytes);
     bool AviAudioOn();
     // The AVI audio stream for PCM at rate: the format chooser when interactive, then the stream.
     int OpenAviAudio(int rate);
@@ -254,7 +263,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // output that showed the whole picture unchanged follows its size unless an AVI or WMV writer
     // holds the output size.
     void FollowPictureSize(const BITMAPINFOHEADER& picture);
-    void FinishExtraction();
+    void FinishExtraction(int error);
 
     // Engine members (named as the design of the engine names them).
     int m_nFrameCount = 0;

@@ -6,10 +6,7 @@
 
 std::string NarrowPath(const wchar_t* path)
 {
-    CMemBuffBase<char> narrow;
-    if (!path || !WideToNarrow(path, narrow))
-        return std::string();
-    return std::string(narrow.m_pBuff);
+    return path ? ToNarrow(path) : std::string();
 }
 
 FILE* OpenWideFile(const wchar_t* path, const char* mode)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 
@@ -160,6 +162,19 @@ TEST(TextConv, RoundTripsNonAsciiAndRefusesMalformedInput)
     const wchar_t lone[] = {0xD800, 0};
     EXPECT_FALSE(WideToNarrow(lone, narrow));
     EXPECT_EQ(narrow.GetCount(), 0);
+}
+
+// The path helpers never go through the C++ locale, which knows only ASCII and would throw.
+TEST(TextConv, PathsConvertByUtf8WhateverTheLocale)
+{
+    const std::wstring text = L"/tmp/\u30c6\u30b9\u30c8 \u52d5\u753b/caf\u00e9.vob";
+    const std::filesystem::path path = WidePath(text);
+    EXPECT_EQ(path.native(), ToNarrow(text));
+    EXPECT_EQ(PathText(path.filename()), L"caf\u00e9.vob");
+    EXPECT_EQ(PathText(path.stem()), L"caf\u00e9");
+    EXPECT_EQ(PathText(path.parent_path()), L"/tmp/\u30c6\u30b9\u30c8 \u52d5\u753b");
+    EXPECT_TRUE(WidePath(std::wstring{0xD800}).empty()) << "a lone surrogate has no file name";
+    EXPECT_EQ(PathText(std::filesystem::path("\xff.vob")), L"") << "nor has a name that is not UTF-8";
 }
 
 } // namespace

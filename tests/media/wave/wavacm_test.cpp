@@ -104,7 +104,7 @@ TEST(WavACM, SmallConvertOnlyFillsTheSourceBlock)
     EXPECT_EQ(acm.SampleCount(), 24u * 2041);
 }
 
-TEST(WavACM, FailingSinkFailsConvert)
+TEST(WavACM, FailingSinkFailsConvertAndFlush)
 {
     for (bool codec : {false, true}) {
         CWavACM acm;
@@ -118,6 +118,11 @@ TEST(WavACM, FailingSinkFailsConvert)
         EXPECT_EQ(acm.Convert(reinterpret_cast<const BYTE*>(pcm.data()), 80000, CollectSink, &sink), -1)
             << codec;
         EXPECT_EQ(acm.OutputBytes(), 0);
+        if (codec) {
+            ASSERT_EQ(acm.Convert(reinterpret_cast<const BYTE*>(pcm.data()), 400, CollectSink, &sink), 400);
+            EXPECT_FALSE(acm.Flush(CollectSink, &sink)) << "the rest cannot be written either";
+            EXPECT_EQ(acm.OutputBytes(), 0);
+        }
     }
 }
 

@@ -200,6 +200,18 @@ TEST(WaveFile, CloseWithoutWriteLeavesEmptyDataAndZeroFact)
     }
 }
 
+// /dev/full takes the open and refuses every byte, as a full disk does.
+TEST(WaveFile, AShortWriteIsAFailureNotZeroBytes)
+{
+    CMMio file;
+    ASSERT_TRUE(file.Create(L"/dev/full", 16));
+    const std::vector<BYTE> data(1 << 16, 0);
+    EXPECT_EQ(file.Write(data.data(), static_cast<int>(data.size())), -1);
+    EXPECT_EQ(file.Write(data.data(), 0), 0);
+    file.CloseFile();
+    EXPECT_EQ(file.Write(data.data(), 4), 0) << "closed: nothing to write to";
+}
+
 TEST(WaveFile, CancelledChooserAndRefusedOpens)
 {
     ScriptedChooser chooser;
