@@ -106,7 +106,8 @@ int CVistrelView::OnDecodedFrame()
 
 void CVistrelView::OnRunEnd()
 {
-    m_doc.SetModifiedFlag(FALSE);
+    // The modified flag stays: a user's run may have a second pass to go, and the play or the
+    // extraction that set it clears it when the whole run is over.
     Decoder().EndRun(m_doc.m_nState == kStateStopped ? 1 : 0);
     throw kRunEndNormal;
 }
