@@ -234,3 +234,10 @@ void CDragListBoxEx::mouseMoveEvent(QMouseEvent* event)
     itemRect.setRight(std::min(itemRect.right(), viewport()->width() - 1));
     m_pTitleTip->Show(itemRect, index.data().toString());
 }
+
+void CDragListBoxEx::leaveEvent(QEvent* event)
+{
+    // The pointer went past the list, possibly over the tip, which lets it through.
+    m_pTitleTip->hide();
+    QListWidget::leaveEvent(event);
+}

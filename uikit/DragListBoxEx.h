@@ -51,6 +51,7 @@ class CDragListBoxEx : public QListWidget
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     void Swap(int a, int b);

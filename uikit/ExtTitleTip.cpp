@@ -8,7 +8,8 @@
 #include <QToolTip>
 
 CExtTitleTip::CExtTitleTip(QAbstractItemView* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_pParentWnd(parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput),
+      m_pParentWnd(parent)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     hide();
@@ -83,4 +84,17 @@ void CExtTitleTip::mouseReleaseEvent(QMouseEvent* event)
 void CExtTitleTip::mouseDoubleClickEvent(QMouseEvent* event)
 {
     PassOn(event);
+}
+
+void CExtTitleTip::mouseMoveEvent(QMouseEvent* event)
+{
+    Track(m_pParentWnd->viewport()->mapFromGlobal(event->globalPosition()).toPoint());
+}
+
+void CExtTitleTip::leaveEvent(QEvent* event)
+{
+    // Leaving the tip leaves the item too, unless the pointer went on into the list, which shows
+    // the tip again at its next move.
+    hide();
+    QWidget::leaveEvent(event);
 }

@@ -1,7 +1,8 @@
 // CExtTitleTip: a borderless popup that shows the full text of a list item cut off by the list's
 // width, at the item's place, in the parent's font with the tooltip colours. It hides itself when the
-// mouse leaves the item rectangle and hands mouse clicks to the list below. UI thread only; the
-// parent list owns it.
+// mouse leaves the item rectangle. It does not take the pointer: the window system passes the mouse
+// through to the list below; where a platform delivers mouse events to it anyway, it follows the
+// pointer itself and hands clicks to the list. UI thread only; the parent list owns it.
 #pragma once
 
 #include <QRect>
@@ -28,6 +29,8 @@ class CExtTitleTip : public QWidget
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     void PassOn(QMouseEvent* event);

@@ -1,5 +1,6 @@
 #include "PowerActions.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 
 CLogindPower::CLogindPower(const QDBusConnection& connection) : m_connection(connection) {}
@@ -17,14 +18,32 @@ QString CLogindPower::MethodOf(PowerAction action)
     return {};
 }
 
-bool CLogindPower::Perform(PowerAction action)
+bool CLogindPower::Perform(PowerAction action, QString* reason)
 {
-    if (!m_connection.isConnected())
+    const auto call = [this](const QString& method, const QVariant& argument) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                           QString::fromLatin1(kInterface), method);
+        message << argument;
+        return m_connection.call(message, QDBus::Block, kTimeoutMs);
+    };
+    if (!m_connection.isConnected()) {
+        if (reason)
+            *reason = m_connection.lastError().isValid() ? m_connection.lastError().message()
+                                                         : QStringLiteral("No connection to the system bus.");
         return false;
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                       QString::fromLatin1(kInterface), MethodOf(action));
-    call << false;
-    // No waiting: the machine may go down before an answer could come, and a refusal is not reported.
-    return m_connection.send(call);
+    }
+    const QString method = MethodOf(action);
+    QDBusMessage answer =
+        call(method + QStringLiteral("WithFlags"), QVariant::fromValue(qulonglong{kSkipInhibitors}));
+    // Older logind versions know no such flag, or no flags at all.
+    if (answer.type() == QDBusMessage::ErrorMessage && QDBusError(answer).type() == QDBusError::InvalidArgs)
+        answer = call(method + QStringLiteral("WithFlags"), QVariant::fromValue(qulonglong{0}));
+    if (answer.type() == QDBusMessage::ErrorMessage && QDBusError(answer).type() == QDBusError::UnknownMethod)
+        answer = call(method, QVariant(false));
+    if (answer.type() != QDBusMessage::ErrorMessage)
+        return true;
+    if (reason)
+        *reason = answer.errorMessage().isEmpty() ? answer.errorName() : answer.errorMessage();
+    return false;
 }

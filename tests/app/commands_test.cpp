@@ -319,8 +319,12 @@ TEST(RecentFiles, OpenedFilesListedAndAMissingOneRemovedWithItsMessage)
     EXPECT_FALSE(app.RecentFiles().Paths().contains(a));
     EXPECT_EQ(view.opened, (QStringList{a, b}));
 
-    view.openResult = 1006; // the view refuses: no message from the document, the entry stays
+    view.openResult = 1006; // the view refuses: the message says which file and why, the entry stays
+    message.clear();
+    AnswerNextBox(&message);
     EXPECT_FALSE(app.OpenDocumentFile(b));
+    EXPECT_TRUE(message.contains(b));
+    EXPECT_TRUE(message.contains(QStringLiteral("Not an MPEG-2 program stream."))) << message.toStdString();
     EXPECT_TRUE(app.RecentFiles().Paths().contains(b));
     app.Frame()->AttachView(nullptr, nullptr);
 }

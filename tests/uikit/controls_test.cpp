@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrl>
 
 #include "QtPrinters.h"
@@ -134,6 +135,25 @@ TEST(ExtTitleTip, ShowsOnlyTextThatDoesNotFitAndHidesOutsideTheItem)
     tip->Track(QPoint(50, 8));
     EXPECT_TRUE(tip->isVisible());
     tip->Track(QPoint(50, 30));
+    EXPECT_FALSE(tip->isVisible());
+}
+
+TEST(ExtTitleTip, LeavingTheListSidewaysOverTheTipHidesIt)
+{
+    CDragListBoxEx list;
+    list.setGeometry(100, 100, 120, 100);
+    list.AddString(QString(60, u'W'));
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const QRect item = list.visualRect(list.model()->index(0, 0));
+    QTest::mouseMove(list.viewport(), QPoint(30, item.center().y()));
+    CExtTitleTip* tip = list.TitleTip();
+    ASSERT_TRUE(tip->isVisible()) << "the long text shows in the tip";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tip));
+    // Along the item, over the tip, past the list's right edge.
+    const QPoint past = list.viewport()->mapToGlobal(QPoint(list.width() + 40, item.center().y()));
+    ASSERT_TRUE(tip->geometry().contains(past));
+    QTest::mouseMove(tip, tip->mapFromGlobal(past));
     EXPECT_FALSE(tip->isVisible());
 }
 

@@ -232,6 +232,29 @@ TEST(Extraction, WmaWithATwoPassPrxProfileDecodesTheRangeTwice)
     EXPECT_NEAR(StreamDuration(wma.string(), "a"), 6.0, 0.3);
 }
 
+TEST(Extraction, TheCloseProtectionLastsThroughTheSecondPass)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("dvd/whole.vob"), 0);
+    ASSERT_NO_FATAL_FAILURE(ChooseTwoPassPrxWma(h));
+    bool firstPass = false;
+    int secondPassPumps = 0;
+    int unprotected = 0;
+    h.host.onPump = [&] {
+        if (h.view->Wmv().IsTwoPass()) {
+            firstPass = true;
+        } else if (firstPass) {
+            ++secondPassPumps;
+            unprotected += h.doc->IsModified() ? 0 : 1;
+        }
+    };
+    h.view->OnCommand(cmd::kExtractAudio);
+    h.host.onPump = nullptr;
+    EXPECT_GT(secondPassPumps, 0);
+    EXPECT_EQ(unprotected, 0) << "pumps of the second pass without close protection";
+    ExpectCleanEnd(h);
+}
+
 TEST(Extraction, AStopInTheFirstOfTwoPassesEndsCleanly)
 {
     EngineHarness h;

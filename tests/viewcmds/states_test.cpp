@@ -29,7 +29,7 @@ const Row kRows[] = {
     {cmd::kCopy, "-EEEEE", "------"},
     {cmd::kSaveImage, "-EEEEE", "------"},
     {cmd::kSetting, "EEEEEE", "------"},
-    {cmd::kSaveProject, "EEEEEE", "------"},
+    {cmd::kSaveProject, "EE----", "------"},
     {cmd::kBatEncode, "EEEE-E", "------"},
     {cmd::kPlay, "-E--E-", "------"},
     {cmd::kPause, "--EEEE", "----E-"},

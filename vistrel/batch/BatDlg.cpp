@@ -12,6 +12,8 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -171,24 +173,52 @@ void CBatDlg::PerformEndAction(int index)
 {
     switch (CodeOfIndex(index)) {
     case kCodeShutdown:
-        m_power.Perform(PowerAction::Shutdown);
+        PerformPowerAction(PowerAction::Shutdown);
         break;
     case kCodeSuspend:
-        m_power.Perform(PowerAction::Suspend);
+        PerformPowerAction(PowerAction::Suspend);
         break;
     case kCodeHibernate:
-        m_power.Perform(PowerAction::Hibernate);
+        PerformPowerAction(PowerAction::Hibernate);
         break;
     default:
         break;
     }
     if (index != kExitIndex)
         return;
-    if (QWidget* main = MainWindow())
-        QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection);
-    else
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The main window may be hidden behind the tray icon, and closing a hidden window ends no
+    // program: once the main window agrees to close, the application quits whatever is visible.
+    QMetaObject::invokeMethod(
+        qApp,
+        [main = QPointer<QWidget>(MainWindow())] {
+            if (main && !main->close())
+                return;
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
     EndDialog(QDialog::Rejected);
+}
+
+void CBatDlg::PerformPowerAction(PowerAction action)
+{
+    QString reason;
+    if (m_power.Perform(action, &reason))
+        return;
+    // Unattended, the user learns from the log and from the box waiting on the screen.
+    QString text;
+    switch (action) {
+    case PowerAction::Shutdown:
+        text = LangText("シャットダウンできませんでした。", "The machine could not be shut down.");
+        break;
+    case PowerAction::Suspend:
+        text = LangText("サスペンドできませんでした。", "The machine could not be suspended.");
+        break;
+    case PowerAction::Hibernate:
+        text = LangText("休止状態にできませんでした。", "The machine could not be hibernated.");
+        break;
+    }
+    m_target.Log((text + u' ' + reason).toStdWString());
+    QMessageBox::warning(this, windowTitle(), text + u'\n' + reason);
 }
 
 void CBatDlg::OnBatStop()

@@ -10,12 +10,12 @@
 
 #include "BaseDialog.h"
 #include "PathChooser.h"
+#include "PowerActions.h"
 
 #include <QTimer>
 
 class CDragListBoxEx;
 class IBatchTarget;
-class IPowerActions;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -82,6 +82,8 @@ class CBatDlg : public CBaseDialog
 
   private:
     void PerformEndAction(int index);
+    // Asks for a power action; a refusal goes to the batch's log and to a message box.
+    void PerformPowerAction(PowerAction action);
     QWidget* MainWindow() const;
 
     IBatchTarget& m_target;

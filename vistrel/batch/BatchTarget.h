@@ -3,7 +3,8 @@
 // Start runs one project to its end and returns only then; meanwhile it pumps events, so the dialog
 // (Bat Stop, the tray icon, the list) keeps working re-entrantly. It reports its own errors and counts
 // the batch number, failed projects included. Stop asks the running project to end; the view may ask
-// the user first and go on when the answer is No. UI thread only.
+// the user first and go on when the answer is No. Log writes a line to the batch's log. UI thread
+// only.
 #pragma once
 
 #include <functional>
@@ -16,14 +17,16 @@ class IBatchTarget
     // The view's answer; the dialog goes on to the next project whatever it is.
     virtual int Start(const std::wstring& projectPath) = 0;
     virtual void Stop() = 0;
+    virtual void Log(const std::wstring& /*line*/) {}
 };
 
 // A target made of two functions, for a view that hands its handlers over as such.
 class CBatchFunctions : public IBatchTarget
 {
   public:
-    CBatchFunctions(std::function<void(const std::wstring&)> start, std::function<void()> stop)
-        : m_start(std::move(start)), m_stop(std::move(stop))
+    CBatchFunctions(std::function<void(const std::wstring&)> start, std::function<void()> stop,
+                    std::function<void(const std::wstring&)> log = {})
+        : m_start(std::move(start)), m_stop(std::move(stop)), m_log(std::move(log))
     {
     }
     int Start(const std::wstring& projectPath) override
@@ -37,8 +40,14 @@ class CBatchFunctions : public IBatchTarget
         if (m_stop)
             m_stop();
     }
+    void Log(const std::wstring& line) override
+    {
+        if (m_log)
+            m_log(line);
+    }
 
   private:
     std::function<void(const std::wstring&)> m_start;
     std::function<void()> m_stop;
+    std::function<void(const std::wstring&)> m_log;
 };

@@ -34,9 +34,11 @@ bool ViewCommandUI(const ViewCommandState& s, CCmdUI& ui)
         return true;
     }
     switch (id) {
-    // File commands. Opening a source re-opens the decoder, which a run on the stack still uses.
+    // File commands. Opening a source re-opens the decoder, and saving a project sets up the writers,
+    // which a run on the stack still uses.
     case cmd::kOpen:
     case cmd::kOpenByList:
+    case cmd::kSaveProject:
         ui.enabled = stopped && !s.runOnStack;
         return true;
     case cmd::kCopy:
@@ -44,7 +46,6 @@ bool ViewCommandUI(const ViewCommandState& s, CCmdUI& ui)
         ui.enabled = s.sourceOpen;
         return true;
     case cmd::kSetting:
-    case cmd::kSaveProject:
         ui.enabled = true;
         return true;
     case cmd::kBatEncode:

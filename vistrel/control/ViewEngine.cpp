@@ -110,7 +110,8 @@ int CVistrelView::OnDecodedFrame()
 
 void CVistrelView::OnRunEnd()
 {
-    m_doc.SetModifiedFlag(FALSE);
+    // The modified flag stays: a user's run may have a second pass to go, and the play or the
+    // extraction that set it clears it when the whole run is over.
     // The decoder writes an unconverted extraction itself; a failure of that file ends the run here.
     if (Decoder().EndRun(m_doc.m_nState == kStateStopped ? 1 : 0) != 0)
         throw kErrAudioOutput;

@@ -65,6 +65,9 @@ int CVistrelView::LoadProject(const std::wstring& path, std::wstring* detail)
 
 void CVistrelView::OnSaveProject()
 {
+    // A run on the stack is using the writers whose settings this command changes.
+    if (!CanOpenSource())
+        return;
     if (!m_doc.IsSourceOpen()) {
         m_host.MessageBox(L"Vistrel", LoadLangString(43061, 43062).toStdWString());
         return;
@@ -82,7 +85,7 @@ void CVistrelView::OnSaveProject()
     if (avi) {
         if (!m_host.AviSettingsDialog(m_bihOut, Avi().GetSetting()))
             return;
-        int choice = 1;
+        int choice = m_doc.m_nAviAudio;
         if (!m_host.StreamSelectDialog(choice))
             return;
         m_doc.m_nAviAudio = choice;
@@ -125,5 +128,6 @@ void CVistrelView::OnSaveProject()
     project.luminanceL = Filter().GetOffset();
     project.audioVolume = m_doc.m_info.m_nVolume;
     project.audioTrack = decoder.GetAudioTrack();
-    WriteProjectFile(request.fileName, project, ProjectWriter::SaveCommand, &Avi().GetSetting());
+    if (!WriteProjectFile(request.fileName, project, ProjectWriter::SaveCommand, &Avi().GetSetting()))
+        Report(kErrSave);
 }

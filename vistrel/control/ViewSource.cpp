@@ -107,6 +107,7 @@ int CVistrelView::OpenSeries(const std::wstring& path)
     decoder.OpenList();
     if (PrepareSource() != 0)
         return 1;
+    m_doc.SetPathName(path);
     m_doc.m_strSource = path;
     LayoutSlider();
     return 0;
@@ -131,6 +132,8 @@ int CVistrelView::OpenFileList(const std::vector<std::wstring>& list)
     decoder.OpenList();
     if (PrepareSource() != 0)
         return kErrFileOpen;
+    // The next Open dialog starts beside the list; the recent files keep single files only.
+    m_doc.SetPathName(list.front(), false);
     m_host.SetWindowTitle(StemOf(list.front()));
     m_doc.m_strSource = list.front();
     LayoutSlider();

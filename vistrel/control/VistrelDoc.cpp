@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 CVistrelDoc::CVistrelDoc() = default;
 CVistrelDoc::~CVistrelDoc() = default;
@@ -14,15 +15,25 @@ CVistrelDoc::~CVistrelDoc() = default;
 BOOL CVistrelDoc::OnOpenDocument(const std::wstring& path)
 {
     m_strOpenError.clear();
-    std::FILE* file = std::fopen(ToNarrow(path).c_str(), "rb");
+    std::error_code error;
+    // A folder opens for reading too; its reading would fail later with this reason.
+    const int failure = std::filesystem::is_directory(std::filesystem::path(path), error) ? EISDIR : 0;
+    std::FILE* file = failure ? nullptr : std::fopen(ToNarrow(path).c_str(), "rb");
     if (!file) {
-        m_strOpenError = ToWide(std::strerror(errno));
+        m_strOpenError = ToWide(std::strerror(failure ? failure : errno));
         return FALSE;
     }
     std::fclose(file);
     m_strSource = path;
-    m_strPathName = path;
+    // The view records the path name once the source is open, so a failed open leaves none behind.
     return m_pView && m_pView->OpenSource(path) == 0 ? TRUE : FALSE;
+}
+
+void CVistrelDoc::SetPathName(const std::wstring& path, bool addToRecent)
+{
+    m_strPathName = path;
+    if (m_pathNameHandler)
+        m_pathNameHandler(path, addToRecent);
 }
 
 void CVistrelDoc::UseRunOutputChoice(const RunOutputChoice& choice)

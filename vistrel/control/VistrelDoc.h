@@ -14,6 +14,7 @@
 #include "Info.h"
 #include "wintypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,18 @@ class CVistrelDoc : public ICommandTarget
     // Opens the file for reading (the check every document open makes), then asks the view to open
     // it as the source. FALSE when the file cannot be read (OpenError() tells why) or the view fails.
     BOOL OnOpenDocument(const std::wstring& path);
-    // The reason of the last failed read in OnOpenDocument; empty when the view failed instead.
+    // The system's reason of the last failed read in OnOpenDocument; empty when the view failed instead.
     const std::wstring& OpenError() const { return m_strOpenError; }
-    // The path of the document opened last, empty when none.
+    // The path of the document opened last (where the next Open dialog starts), empty when none.
     const std::wstring& GetPathName() const { return m_strPathName; }
+    // Records path as the document's path and tells the program's handler, which keeps the
+    // recent-file list (when addToRecent) and the window title.
+    void SetPathName(const std::wstring& path, bool addToRecent = true);
+    // Where SetPathName reports; none by default.
+    void SetPathNameHandler(std::function<void(const std::wstring& path, bool addToRecent)> handler)
+    {
+        m_pathNameHandler = std::move(handler);
+    }
 
     // Applies a command-line run's choice, with a preview every 30th picture, while the stored
     // output folder and interval are kept aside; RestoreStoredOutput puts them back, so the run's
@@ -103,6 +112,7 @@ class CVistrelDoc : public ICommandTarget
     IViewSeam* m_pView = nullptr;
     BOOL m_bModified = FALSE;
     std::wstring m_strPathName;
+    std::function<void(const std::wstring&, bool)> m_pathNameHandler;
     std::wstring m_strOpenError;
     std::wstring m_strStoredHozon;
     int m_nStoredPerFile = 0;

@@ -273,19 +273,11 @@ void CMainFrame::UpdateCommandUI()
             action->setCheckable(ui.checked);
         action->setChecked(ui.checked);
     }
-    UpdateTitle();
 }
 
-void CMainFrame::UpdateTitle()
+void CMainFrame::ShowDocumentTitle(const QString& path)
 {
-    const std::wstring& path = m_doc.GetPathName();
-    if (path == m_titlePath)
-        return; // the title changes only with the document, so the start-up title stays
-    m_titlePath = path;
-    const QString title =
-        path.empty() ? QStringLiteral("Vistrel")
-                     : QFileInfo(QString::fromStdWString(path)).fileName() + QStringLiteral(" - Vistrel");
-    setWindowTitle(title);
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - Vistrel"));
 }
 
 void CMainFrame::UpdateRecentFileItems(QMenu* menu)

@@ -52,6 +52,8 @@ class CMainFrame : public QMainWindow, public ICommandTarget
 
     // Pane 1 := folder, pane 2 := quality as "%3d".
     void SetStatusInfo(const QString& folder, int quality);
+    // The title of an opened document: its file name, then the program's name.
+    void ShowDocumentTitle(const QString& path);
 
     // Runs a command through the chain when it is enabled.
     void ExecuteCommand(int id);
@@ -94,7 +96,6 @@ class CMainFrame : public QMainWindow, public ICommandTarget
     void UpdateRecentFileItems(QMenu* menu);
     void OnLook(int id);
     void Customize();
-    void UpdateTitle();
 
     CVistrelDoc& m_doc;
     IProcessPriority& m_priority;
@@ -112,5 +113,4 @@ class CMainFrame : public QMainWindow, public ICommandTarget
     QPointer<QWidget> m_viewArea;
     QTimer* m_idleTimer;
     QList<QAction*> m_recentExtra;
-    std::wstring m_titlePath; // the document path the title shows
 };

@@ -40,12 +40,17 @@ BOOL CVistrelApp::InitInstance(const QStringList& args)
     m_doc = std::make_unique<CVistrelDoc>();
     m_frame = std::make_unique<CMainFrame>(*m_doc, *m_priority, this);
     m_frame->SetRecentFiles(&m_recent);
+    m_doc->SetPathNameHandler([this](const std::wstring& path, bool addToRecent) {
+        const QString name = QString::fromStdWString(path);
+        if (addToRecent)
+            m_recent.Add(name);
+        m_frame->ShowDocumentTitle(name);
+    });
 
     for (const QString& arg : args) {
         if (arg.startsWith(u'-'))
             continue;
-        if (!OpenDocumentFile(arg))
-            return FALSE;
+        OpenDocumentFile(arg); // a failure is shown and the program goes on
         break;
     }
 
@@ -64,15 +69,20 @@ BOOL CVistrelApp::OpenDocumentFile(const QString& path)
     if (!m_doc->SaveModified())
         return FALSE;
     if (m_doc->OnOpenDocument(path.toStdWString())) {
-        m_recent.Add(path);
+        m_doc->SetPathName(path.toStdWString());
         m_frame->UpdateCommandUI();
         return TRUE;
     }
-    if (!m_doc->OpenError().empty()) {
-        QMessageBox::warning(m_frame.get(), QStringLiteral("Vistrel"),
-                             path + QStringLiteral("\n") +
-                                 LangText("ドキュメントを開けませんでした。", "Failed to open document.") +
-                                 QStringLiteral("\n") + QString::fromStdWString(m_doc->OpenError()));
+    // A file that cannot be read leaves the recent files; one the view refuses stays there.
+    const bool unreadable = !m_doc->OpenError().empty();
+    const QString reason =
+        unreadable ? QString::fromStdWString(m_doc->OpenError())
+                   : LangText("MPEG-2 プログラムストリームではありません。", "Not an MPEG-2 program stream.");
+    QMessageBox::warning(m_frame.get(), QStringLiteral("Vistrel"),
+                         path + QStringLiteral("\n") +
+                             LangText("ドキュメントを開けませんでした。", "Failed to open document.") +
+                             QStringLiteral("\n") + reason);
+    if (unreadable) {
         const int index = static_cast<int>(m_recent.Paths().indexOf(path));
         if (index >= 0)
             m_recent.Remove(index);

@@ -26,11 +26,13 @@ class CVistrelApp : public ICommandTarget
     ~CVistrelApp() override;
 
     // args: the program's arguments without the program name; the first that does not start with
-    // "-" is a file to open. FALSE when the program should end (the file could not be opened).
+    // "-" is a file to open (a failure is shown and the program goes on). FALSE when the program
+    // should end.
     BOOL InitInstance(const QStringList& args);
 
     // Opens a document: asks the document to close the current one (refused while a run is
-    // active), opens the path and adds it to the recent files. Shows the failure and returns FALSE.
+    // active), opens the path and records it in the recent files and the title. Shows the failure
+    // (the path and why) and returns FALSE.
     BOOL OpenDocumentFile(const QString& path);
 
     CMainFrame* Frame() const { return m_frame.get(); }

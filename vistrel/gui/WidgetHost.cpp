@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstring>
@@ -157,17 +158,32 @@ QString QtFileFilter(const std::wstring& filter)
     return entries.join(QStringLiteral(";;"));
 }
 
+QString SuffixOfFilter(const QString& nameFilter, const QString& defaultSuffix)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)[ )]"));
+    const QRegularExpressionMatch match = pattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1).toLower() : defaultSuffix;
+}
+
 bool CWidgetHost::AskSaveFile(SaveFileRequest& request)
 {
     QFileDialog dialog(this, QString(), QString::fromStdWString(request.fileName),
                        QtFileFilter(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QString::fromStdWString(request.defaultExtension));
     if (!request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = QtFileFilter(request.filter).split(QStringLiteral(";;"));
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    // A name typed without an extension gets the chosen type's, as the user chose the type.
+    const QString defaultSuffix = QString::fromStdWString(request.defaultExtension);
+    if (!defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(SuffixOfFilter(dialog.selectedNameFilter(), defaultSuffix));
+        connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                [&dialog, defaultSuffix](const QString& filter) {
+                    dialog.setDefaultSuffix(SuffixOfFilter(filter, defaultSuffix));
+                });
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     request.fileName = dialog.selectedFiles().front().toStdWString();
@@ -290,7 +306,7 @@ int CWidgetHost::InfoTrackSelection()
 void CWidgetHost::RunBatchDialog(const std::function<void(const std::wstring&)>& start,
                                  const std::function<void()>& stop)
 {
-    CBatchFunctions target(start, stop);
+    CBatchFunctions target(start, stop, [this](const std::wstring& line) { SendLog(line); });
     CLogindPower power(QDBusConnection::systemBus());
     CBatDlg dialog(window(), target, power);
     dialog.DoModal();

@@ -112,3 +112,7 @@ class CWidgetHost : public QWidget, public ViewHost
 // "Text|pattern;pattern|Text|pattern|" as the platform's file dialogs take it, in Qt's form
 // "Text (pattern pattern);;Text (pattern)".
 QString QtFileFilter(const std::wstring& filter);
+// The extension a save dialog gives a name typed without one under a Qt name filter: the filter's
+// first pattern's, in lower case ("PNG (*.PNG)" gives "png"), or defaultSuffix when that pattern
+// names no single extension ("all (*.*)").
+QString SuffixOfFilter(const QString& nameFilter, const QString& defaultSuffix);

@@ -2,10 +2,7 @@
 #include "BatchCommandLine.h"
 #include "CodecChoosers.h"
 #include "CommandLineInfo.h"
-#include "MainFrame.h"
-#include "VistrelApp.h"
-#include "VistrelView.h"
-#include "WidgetHost.h"
+#include "DesktopProgram.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -26,8 +23,6 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
     InstallCodecChoosers();
-    CVistrelApp app;
-    // The frame is made first; the file to open waits until the view is attached.
     QStringList options;
     QString file;
     for (const QString& arg : args) {
@@ -36,17 +31,8 @@ int main(int argc, char** argv)
         else if (file.isEmpty())
             file = QFileInfo(arg).absoluteFilePath(); // as the user's working folder names it
     }
-    if (!app.InitInstance(options))
+    CDesktopProgram program;
+    if (!program.Start(options, file))
         return 1;
-    auto* host = new CWidgetHost; // owned by the frame once attached
-    CVistrelView view(*app.Doc(), *host);
-    host->SetView(&view);
-    app.Frame()->AttachView(&view, host);
-    view.OnCreate();
-    if (!file.isEmpty() && !app.OpenDocumentFile(file))
-        return 1;
-    const int status = QApplication::exec();
-    app.Frame()->AttachView(nullptr, nullptr);
-    host->SetView(nullptr);
-    return status;
+    return QApplication::exec();
 }

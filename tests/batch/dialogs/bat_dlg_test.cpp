@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -39,9 +40,11 @@ class FakeTarget : public IBatchTarget
         return 0;
     }
     void Stop() override { ++stops; }
+    void Log(const std::wstring& line) override { logs << QString::fromStdWString(line); }
 
     QStringList started;
     int stops = 0;
+    QStringList logs;
     std::function<void(const QString&)> during;
 };
 
@@ -163,6 +166,63 @@ TEST_F(BatDlgTest, ExitEndsTheModalDialogAndClosesTheMainWindowAfterTheLastProje
     EXPECT_EQ(main.closes, 1);
     EXPECT_FALSE(main.isVisible());
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(BatDlgTest, ExitWithBothWindowsInTheTrayQuitsTheApplication)
+{
+    Fill({"/p/1.ini", "/p/2.ini"});
+    SelectEnd(CBatDlg::kExitIndex);
+    dialog.hide();
+    // During the first project the user puts both windows into the tray.
+    target.during = [&](const QString& path) {
+        if (path == QStringLiteral("/p/1.ini"))
+            QTest::mouseClick(static_cast<QPushButton*>(dialog.GetDlgItem(CBatDlg::kTaskTray)),
+                              Qt::LeftButton);
+    };
+    QTimer::singleShot(0, &dialog, [&] {
+        QTimer::singleShot(0, &dialog, [&] { QTest::mouseClick(dialog.StartButton(), Qt::LeftButton); });
+        dialog.DoModal();
+    });
+    QTimer safetyNet; // never the answer
+    safetyNet.setSingleShot(true);
+    QObject::connect(&safetyNet, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    safetyNet.start(20000);
+    const int status = QCoreApplication::exec();
+    EXPECT_EQ(status, 0) << "the application went on after Exit";
+    EXPECT_EQ(target.started.size(), 2);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(BatDlgTest, APowerActionTheSystemRefusesIsLoggedAndShown)
+{
+    power.refusal = QStringLiteral("Operation inhibited by \"burner\"");
+    const struct {
+        int index;
+        const char* says;
+    } cases[] = {
+        {1, "could not be shut down"}, {2, "could not be suspended"}, {3, "could not be hibernated"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        target.logs.clear();
+        SelectEnd(c.index);
+        QString shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        answer.start(10);
+        QTest::mouseClick(dialog.StartButton(), Qt::LeftButton);
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.says))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(power.refusal)) << shown.toStdString();
+        ASSERT_EQ(target.logs.size(), 1);
+        EXPECT_TRUE(target.logs[0].contains(QString::fromLatin1(c.says)) &&
+                    target.logs[0].contains(power.refusal))
+            << target.logs[0].toStdString();
+    }
 }
 
 TEST_F(BatDlgTest, EmptyListRunsOnlyTheEndAction)

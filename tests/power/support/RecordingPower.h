@@ -1,4 +1,5 @@
-// The power actions of the tests: records every request and never acts on the machine.
+// The power actions of the tests: records every request and never acts on the machine; refuses
+// them with a reason when told to.
 #pragma once
 
 #include "PowerActions.h"
@@ -8,11 +9,16 @@
 class CRecordingPower : public IPowerActions
 {
   public:
-    bool Perform(PowerAction action) override
+    bool Perform(PowerAction action, QString* reason = nullptr) override
     {
         requests.push_back(action);
-        return true;
+        if (refusal.isEmpty())
+            return true;
+        if (reason)
+            *reason = refusal;
+        return false;
     }
 
     std::vector<PowerAction> requests;
+    QString refusal; // empty: every request is taken
 };
