@@ -3,10 +3,10 @@
 #include "VistrelView.h"
 
 #include "ErrorNumbers.h"
+#include "SplitVobSeries.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 
-#include <cwctype>
 #include <filesystem>
 
 namespace
@@ -16,13 +16,6 @@ bool FileExists(const std::wstring& path)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::path(path), error);
-}
-
-std::wstring Upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
 }
 
 std::wstring StemOf(const std::wstring& path)
@@ -43,20 +36,9 @@ int CVistrelView::OpenSource(const std::wstring& path)
         return 1;
     CloseSource();
     CPictrix& decoder = Decoder();
-    std::wstring name = path;
-    while (FileExists(name)) {
+    for (const std::wstring& name : SplitVobSeries(path))
         if (decoder.AddFile(name.c_str()) != 0)
             return 1;
-        const std::filesystem::path p(name);
-        const std::wstring stem = p.stem().wstring();
-        const wchar_t last = stem.empty() ? L'0' : stem.back();
-        const int number = (last >= L'0' && last <= L'9') ? last - L'0' : 0;
-        if (number == 0 || number == 9)
-            break;
-        const std::wstring folder = p.has_parent_path() ? p.parent_path().wstring() + L"/" : std::wstring();
-        name = folder + stem.substr(0, stem.size() - 1) + std::to_wstring(number + 1) +
-               Upper(p.extension().wstring());
-    }
     decoder.OpenList();
     if (PrepareSource() != 0)
         return 1;
