@@ -10,26 +10,28 @@
 #include "Sheet.h"
 
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace
 {
 
-// The page's lead text and its explanation, as the dialog resource has them.
-QVBoxLayout* TextLayout(QWidget* page, const char* lead, const char* text)
+// The page's lead text and its explanation, string pairs at leadId and leadId + 2.
+QVBoxLayout* TextLayout(QWidget* page, int leadId)
 {
     auto* layout = new QVBoxLayout(page);
-    auto* leadLabel = new QLabel(LabelText(QString::fromUtf8(lead)), page);
+    auto* leadLabel = new QLabel(LabelText(LoadLangString(leadId, leadId + 1)), page);
     QFont bold = leadLabel->font();
     bold.setBold(true);
     leadLabel->setFont(bold);
     leadLabel->setWordWrap(true);
-    auto* textLabel = new QLabel(QString::fromUtf8(text), page);
+    auto* textLabel = new QLabel(LoadLangString(leadId + 2, leadId + 3), page);
     textLabel->setWordWrap(true);
     layout->addWidget(leadLabel);
     layout->addSpacing(8);
@@ -37,16 +39,27 @@ QVBoxLayout* TextLayout(QWidget* page, const char* lead, const char* text)
     return layout;
 }
 
-// Header title and subtitle from the string table.
+// Header title and subtitle from the string table; the English header of an id is at 44000 + id.
 void SetHeader(QWizardPage* page, int titleId)
 {
-    page->setTitle(LoadTableString(titleId));
-    page->setSubTitle(LoadTableString(titleId + 1));
+    const int id = IsJapanese() ? titleId : titleId + 44000;
+    page->setTitle(LoadTableString(id));
+    page->setSubTitle(LoadTableString(id + 1));
 }
 
-QPushButton* Button(QWidget* parent, int id, const char* text)
+// The string pair that says why a typed folder cannot take the files, 0 when it can. Writing is
+// tried, as permissions alone do not tell (a superuser, a read-only mount).
+int FolderProblem(const QString& folder)
 {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return 44039;
+    QTemporaryFile probe(folder + QStringLiteral("/.plandeck-XXXXXX"));
+    return probe.open() ? 0 : 44041;
+}
+
+QPushButton* Button(QWidget* parent, int id, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
     button->setProperty("ctrlId", id);
     return button;
 }
@@ -56,27 +69,19 @@ QPushButton* Button(QWidget* parent, int id, const char* text)
 C0StartDlg::C0StartDlg(QWidget* parent) : CBasePropertyExPage(parent)
 {
     setProperty("templateId", 130);
-    TextLayout(
-        this, "(1/6) プロジェクトファイルを作成します。",
-        "このウィザードは、Morvane用プロジェクトファイルを一括して作成するソフトです\n"
-        "単一ファイルを変換するプロジェクトファイルを一括して作成します\n"
-        "一つのMPEG2ソースに対して、一つのWMV(AVI)ファイルを作成するというプロジェクトファイルを作成します")
-        ->addStretch();
+    TextLayout(this, 44011)->addStretch();
 }
 
 C1PlandeckDlg::C1PlandeckDlg(QWidget* parent) : CBasePropertyExPage(parent), m_list(new CListBoxEx(this))
 {
     setProperty("templateId", 102);
     SetHeader(this, 129);
-    QVBoxLayout* layout =
-        TextLayout(this, "(2/6) 変換したいファイルをリストに入れてください(ドラッグ&&ドロップ可)",
-                   "変換したいMPEG2ソースをリスト入れてください。100個入れるとプロジェクトファイルが100個作成"
-                   "されます。");
+    QVBoxLayout* layout = TextLayout(this, 44015);
     m_list->setProperty("ctrlId", 1000);
     layout->addWidget(m_list, 1);
     auto* buttons = new QHBoxLayout;
-    QPushButton* add = Button(this, 1005, "ファイル追加(&A)");
-    QPushButton* remove = Button(this, 1004, "選択項目を削除(&D)");
+    QPushButton* add = Button(this, 1005, LoadLangString(44019, 44020));
+    QPushButton* remove = Button(this, 1004, LoadLangString(44021, 44022));
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addStretch();
@@ -130,27 +135,27 @@ void C1PlandeckDlg::CopyToJob()
 }
 
 CFolderPage::CFolderPage(Which which, QWidget* parent)
-    : CBasePropertyExPage(parent), m_which(which), m_edit(new QLineEdit(this))
+    : CBasePropertyExPage(parent), m_which(which), m_edit(new QLineEdit(this)), m_problem(new QLabel(this))
 {
     const bool encode = which == Which::Encode;
     setProperty("templateId", encode ? 103 : 105);
     SetHeader(this, encode ? 131 : 135);
-    QVBoxLayout* layout =
-        encode ? TextLayout(this, "(3/6) エンコファイルを出力するフォルダを指定してください。",
-                            "このフォルダにMorvaneでエンコードしたファイルがすべて出力されます。")
-               : TextLayout(this, "(5/6) プロジェクトファイルを生成するフォルダを指定してください",
-                            "このフォルダにプロジェクトファイルがすべて出力されます。");
+    QVBoxLayout* layout = TextLayout(this, encode ? 44023 : 44031);
     m_folder = QString::fromStdString(GetProfileString(CSheet::kSection,
                                                        encode ? CSheet::kEncFolderKey : CSheet::kIniFolderKey,
                                                        CSheet::DefaultFolder().toStdString()));
     m_edit->setProperty("ctrlId", 1002);
-    m_edit->setReadOnly(true);
     m_edit->setText(m_folder);
+    m_problem->setObjectName(QStringLiteral("folderProblem"));
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #c00000"));
+    m_problem->hide();
     auto* row = new QHBoxLayout;
-    QPushButton* browse = Button(this, 1003, "...(&D)");
+    QPushButton* browse = Button(this, 1003, QStringLiteral("...(&D)"));
     row->addWidget(m_edit, 1);
     row->addWidget(browse);
     layout->addLayout(row);
+    layout->addWidget(m_problem);
     layout->addStretch();
     connect(browse, &QPushButton::clicked, this, &CFolderPage::OnBrowse);
 }
@@ -166,6 +171,21 @@ void CFolderPage::initializePage()
     m_edit->setText(m_folder);
 }
 
+bool CFolderPage::validatePage()
+{
+    const QString typed = m_edit->text();
+    if (const int problem = FolderProblem(typed)) {
+        m_problem->setText(LoadLangString(problem, problem + 1).arg(typed));
+        m_problem->show();
+        m_edit->setFocus();
+        return false;
+    }
+    m_problem->hide();
+    if (typed != m_folder)
+        Store(typed);
+    return true;
+}
+
 void CFolderPage::OnBrowse()
 {
     CSheet* sheet = Sheet();
@@ -174,6 +194,12 @@ void CFolderPage::OnBrowse()
     const QString folder = sheet->Chooser().BrowseFolder(this, m_folder);
     if (folder.isEmpty())
         return;
+    m_problem->hide();
+    Store(folder);
+}
+
+void CFolderPage::Store(const QString& folder)
+{
     m_folder = folder;
     WriteProfileString(CSheet::kSection,
                        m_which == Which::Encode ? CSheet::kEncFolderKey : CSheet::kIniFolderKey,
@@ -201,8 +227,7 @@ C3ChoseAVIWMV::C3ChoseAVIWMV(QWidget* parent)
 {
     setProperty("templateId", 104);
     SetHeader(this, 133);
-    QVBoxLayout* layout =
-        TextLayout(this, "(4/6) AVIとWMVどちらで保存しますか?", "エンコードの種類を選んでください。");
+    QVBoxLayout* layout = TextLayout(this, 44027);
     m_avi->setProperty("ctrlId", 1000);
     m_wmv->setProperty("ctrlId", 1001);
     auto* group = new QButtonGroup(this);
@@ -238,8 +263,7 @@ void C3ChoseAVIWMV::OnChoose(int kind)
 C5EndDlg::C5EndDlg(QWidget* parent) : CBasePropertyExPage(parent)
 {
     setProperty("templateId", 106);
-    TextLayout(this, "(6/6) プロジェクトファイルを作成しました。", "ウィザード終了です。お疲れ様でした。")
-        ->addStretch();
+    TextLayout(this, 44035)->addStretch();
 }
 
 CSheet* C5EndDlg::Sheet() const

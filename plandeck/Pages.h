@@ -1,4 +1,5 @@
-// The six pages of Plandeck's wizard (dialogs 130, 102, 103, 104, 105, 106). Texts are Japanese only.
+// The six pages of Plandeck's wizard (dialogs 130, 102, 103, 104, 105, 106), in the language of the
+// language rule (Lang.h).
 // Each page reaches its sheet through wizard(); UI thread only.
 #pragma once
 
@@ -6,6 +7,7 @@
 
 class CListBoxEx;
 class CSheet;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -38,7 +40,9 @@ class C1PlandeckDlg : public CBasePropertyExPage
     CListBoxEx* m_list;
 };
 
-// Pages 3 and 5: a folder (read-only edit 1002, browse 1003), stored under its profile key.
+// Pages 3 and 5: a folder (edit 1002, browse 1003), stored under its profile key. A browsed folder is
+// taken at once; a typed one on Next, which stays on the page with a message below the edit while
+// the folder does not exist or cannot be written.
 class CFolderPage : public CBasePropertyExPage
 {
     Q_OBJECT
@@ -46,18 +50,24 @@ class CFolderPage : public CBasePropertyExPage
     enum class Which { Encode, Project };
     CFolderPage(Which which, QWidget* parent = nullptr);
     void initializePage() override;
+    bool validatePage() override;
 
     void OnBrowse();
     const QString& Folder() const { return m_folder; }
     QLineEdit* Edit() const { return m_edit; }
+    // The message about a typed folder that cannot be used (hidden while there is none).
+    QLabel* Problem() const { return m_problem; }
 
   private:
+    // Takes a folder: kept, stored under the profile key, copied into the job and shown.
+    void Store(const QString& folder);
     void CopyToJob();
     CSheet* Sheet() const;
 
     Which m_which;
     QString m_folder;
     QLineEdit* m_edit;
+    QLabel* m_problem;
 };
 
 class C2EncFolderDlg : public CFolderPage

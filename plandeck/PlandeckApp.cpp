@@ -2,6 +2,8 @@
 
 #include "AppProfile.h"
 #include "EncoderSettingsUi.h"
+#include "Lang.h"
+#include "LangSetting.h"
 #include "PathChooser.h"
 #include "RegPos.h"
 #include "Sheet.h"
@@ -9,7 +11,10 @@
 
 BOOL CPlandeckApp::InitInstance()
 {
-    SetApplicationProfile(ReadRegPos(), kAppName);
+    const std::string regPos = ReadRegPos();
+    SetApplicationProfile(regPos, kAppName);
+    // The language the user chose in Vistrel.
+    SetLangChoice(LoadLangChoice(VistrelProfile(regPos)));
     CMediaEncoderSettingsUi dialogs;
     CSheet sheet(dialogs, DefaultPathChooser(), WizardWatermark(), WizardHeader());
     sheet.exec();

@@ -3,6 +3,7 @@
 #include "EncAVISetting.h"
 #include "Info.h"
 #include "ProjectFile.h"
+#include "SplitVobSeries.h"
 
 #include <QFileInfo>
 
@@ -32,7 +33,11 @@ int WritePlandeckProjects(const CPlandeckRun& run, const CInfo& wmv, const CEncA
     int written = 0;
     for (int i = 0; i < run.sources.size(); ++i) {
         CProjectFile project;
-        project.sources = {run.sources[i].toStdWString()};
+        // The first part of a split VOB series stands for the whole series, as Vistrel opens it.
+        const std::wstring source = run.sources[i].toStdWString();
+        project.sources = SplitVobSeries(source);
+        if (project.sources.empty())
+            project.sources = {source};
         project.dstName = PlandeckOutputPath(run, i).toStdWString();
         project.outAvi = outAvi;
         project.wmv = wmv.m_wmv;

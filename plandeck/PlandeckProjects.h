@@ -3,7 +3,8 @@
 //
 // Source i (from 0, in list order) gives projectFolder + "/" + "%04d_" + title + ".ini", whose output is
 // encodeFolder + "/" + the same name + extension; title is the source's file name without folder and
-// extension. The separator is always inserted. Every project carries [SRC] SRC_NAME000, [DST] and [WMV];
+// extension. The separator is always inserted. Every project carries [SRC] with the source, followed by
+// the rest of its split VOB series when it is the first part of one (SplitVobSeries.h), [DST] and [WMV];
 // when extension is exactly ".avi" also [AVI] and [ACM] naming the shared side files "Video.iniVid" and
 // "Audio.iniVid" in the project folder, which are rewritten with each project. A project or side file
 // that cannot be written is skipped.

@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include "Lang.h"
 #include "Pages.h"
 
 #include <QDir>
@@ -8,16 +9,16 @@ CSheet::CSheet(IEncoderSettingsUi& dialogs, IPathChooser& chooser, const QPixmap
                const QPixmap& header, QWidget* parent)
     : CBasePropertySheetEx(parent), m_dialogs(dialogs), m_chooser(chooser)
 {
-    setWindowTitle(QStringLiteral("Morvane専用プロジェクトファイル作成ソフト"));
+    setWindowTitle(LoadLangString(44001, 44002));
     setWizardStyle(QWizard::ModernStyle);
     setOption(QWizard::NoBackButtonOnStartPage, true);
     setOption(QWizard::HaveHelpButton, false);
     setPixmap(QWizard::LogoPixmap, header);
-    // The wizard speaks Japanese only, its buttons included.
-    setButtonText(QWizard::BackButton, QStringLiteral("< 戻る(&B)"));
-    setButtonText(QWizard::NextButton, QStringLiteral("次へ(&N) >"));
-    setButtonText(QWizard::FinishButton, QStringLiteral("完了"));
-    setButtonText(QWizard::CancelButton, QStringLiteral("キャンセル"));
+    // The buttons speak the wizard's language, not the toolkit's.
+    setButtonText(QWizard::BackButton, LoadLangString(44003, 44004));
+    setButtonText(QWizard::NextButton, LoadLangString(44005, 44006));
+    setButtonText(QWizard::FinishButton, LoadLangString(44007, 44008));
+    setButtonText(QWizard::CancelButton, LoadLangString(44009, 44010));
     auto* start = new C0StartDlg;
     auto* end = new C5EndDlg;
     // The welcome and finish pages carry the watermark instead of a header.

@@ -1,4 +1,4 @@
-// CVolume: the audio volume dialog (40017, "Aduio Volume"): one integer edit, percent. OK stores the
+// CVolume: the audio volume dialog (40017, "Audio Volume"): one integer edit, percent. OK stores the
 // integer typed without a range check; text that is no integer keeps the dialog open with a message.
 // UI thread only.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include "StringTable.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,10 +18,24 @@ const CStringTable& SharedTable()
     return table;
 }
 
+std::atomic<LangChoice> g_choice{LangChoice::System};
+
 } // namespace
+
+void SetLangChoice(LangChoice choice)
+{
+    g_choice = choice;
+}
+
+LangChoice CurrentLangChoice()
+{
+    return g_choice;
+}
 
 BOOL IsJapanese()
 {
+    if (g_choice != LangChoice::System)
+        return g_choice == LangChoice::Japanese ? TRUE : FALSE;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
         if (value && *value)

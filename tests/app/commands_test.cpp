@@ -4,6 +4,8 @@
 #include "CommandIds.h"
 #include "FrameFixture.h"
 #include "HelpFiles.h"
+#include "Lang.h"
+#include "LangSetting.h"
 #include "Looks.h"
 #include "MyAboutDlg.h"
 #include "QtPrinters.h"
@@ -16,11 +18,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -327,6 +332,92 @@ TEST(RecentFiles, OpenedFilesListedAndAMissingOneRemovedWithItsMessage)
     EXPECT_TRUE(message.contains(QStringLiteral("Not an MPEG-2 program stream."))) << message.toStdString();
     EXPECT_TRUE(app.RecentFiles().Paths().contains(b));
     app.Frame()->AttachView(nullptr, nullptr);
+}
+
+TEST(Help, F1WithNothingToOpenThePageNamesItsFileInAMessage)
+{
+    ScopedLang lang(false);
+    CVistrelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    QList<QUrl> asked;
+    app.SetUrlOpener([&asked](const QUrl& url) {
+        asked << url;
+        return false; // no browser, as on a machine without a desktop
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Frame()));
+    QString message;
+    AnswerNextBox(&message);
+    QTest::keyClick(app.Frame(), Qt::Key_F1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].toLocalFile(), HelpIndexPath());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The help could not be opened."))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(HelpIndexPath())) << qPrintable(message);
+}
+
+// Puts the process and the stored choice back on "follow the system" when a test ends.
+struct LangChoiceReset {
+    ~LangChoiceReset()
+    {
+        SetLangChoice(LangChoice::System);
+        StoreLangChoice(ApplicationProfile(), LangChoice::System);
+    }
+};
+
+// The item with the id in the Language popup of the Other menu, as the bar shows it now.
+QAction* LanguageItem(CMainFrame& frame, int id)
+{
+    QMenu* other = frame.RightMenuBar()->actions().first()->menu();
+    for (QAction* entry : other->actions())
+        if (QMenu* popup = entry->menu())
+            for (QAction* item : popup->actions())
+                if (item->property("commandId").toInt() == id)
+                    return item;
+    return nullptr;
+}
+
+TEST(Language, ChoiceInTheOtherMenuAppliesAtOnceAndAtTheNextStart)
+{
+    LangChoiceReset reset;
+    ScopedLang system(false); // the system says English
+    struct Step {
+        int id;
+        LangChoice stored;
+        int menuId;
+        const char* fileTitle;
+        const char* toolbarTitle;
+    };
+    const Step steps[] = {
+        {cmd::kLangJapanese, LangChoice::Japanese, 128, "ファイル(&F)", " 標準"},
+        {cmd::kLangEnglish, LangChoice::English, 129, "File(&F)", "Default"},
+        {cmd::kLangJapanese, LangChoice::Japanese, 128, "ファイル(&F)", " 標準"},
+        {cmd::kLangSystem, LangChoice::System, 129, "File(&F)", "Default"},
+    };
+    {
+        CVistrelApp app;
+        ASSERT_TRUE(app.InitInstance({}));
+        CMainFrame& frame = *app.Frame();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.id);
+            QAction* item = LanguageItem(frame, step.id);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(frame.MenuResourceId(), step.menuId);
+            EXPECT_EQ(frame.menuBar()->actions().first()->text(), QString::fromUtf8(step.fileTitle));
+            EXPECT_EQ(frame.MainToolBar()->windowTitle(), QString::fromUtf8(step.toolbarTitle));
+            EXPECT_EQ(LoadLangChoice(ApplicationProfile()), step.stored);
+            frame.UpdateCommandUI();
+            for (int id : {cmd::kLangSystem, cmd::kLangJapanese, cmd::kLangEnglish})
+                EXPECT_EQ(LanguageItem(frame, id)->isChecked(), id == step.id) << id;
+        }
+    }
+    // Stored and started again: the frame comes up in the chosen language whatever the system says.
+    StoreLangChoice(ApplicationProfile(), LangChoice::Japanese);
+    SetLangChoice(LangChoice::System);
+    CVistrelApp app;
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(app.Frame()->MenuResourceId(), 128);
+    EXPECT_EQ(LoadLangString(43069, 43070), QStringLiteral(" 標準"));
 }
 
 TEST(Customize, ButtonsAreRearrangedAndNewToolbarsGetTheCustomizeButton)

@@ -39,10 +39,10 @@ TEST(ErrorText, TextsByTheLanguageRule)
         {501, "メモリが不足しています。", "Memory shortage"},
         {502, "出力エラー", "Output error"},
         {800, "MPEG2ソースからデコードされた音声データサイズがゼロ以下です。デコードに失敗した模様",
-         "Audio data size decoded from MPEG2 is 0 or less. It seems Decodeding failure."},
+         "Audio data size decoded from MPEG2 is 0 or less. It seems Decoding failure."},
         {6001, "ファイルをオープンできません。", "The file doesn't open."},
         {103, nullptr, "Preservation error \n or cancellation \n or the output path is bad."},
-        {1006, nullptr, "There is no Video-Stream \n or Is this file DV-Format?\""},
+        {1006, nullptr, "There is no Video-Stream \n or Is this file DV-Format?"},
         {6004, nullptr, "It is not WAV."}, // ids 43213/43214, out of the number order
         {7001, "プロジェクトファイルに使えない値があります:",
          "The project file holds a value that cannot be used:"},

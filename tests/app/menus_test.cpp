@@ -1,11 +1,14 @@
 // The menus in both languages, the toolbar, the accelerators and the status bar.
+#include "AppProfile.h"
 #include "CommandIds.h"
 #include "FrameFixture.h"
 #include "FrameTables.h"
 #include "Lang.h"
 #include "QtPrinters.h"
+#include "StringTable.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -13,6 +16,9 @@
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -24,11 +30,11 @@ const char* const kEnglishLeft = R"(File(&F)
   57634 Copy(&C)	Ctrl+C
   57603 Save Image...(&S)
   -
-  > Batting(AVI?EWMV Only)
+  > Batting (AVI/WMV only)
     32856 Save Project File...	Ctrl+D
     32855 Bat Encode...	Ctrl+E
   -
-  57616 Recient File
+  57616 Recent File
   -
   57665 Exit(&X)
 Play(&C)
@@ -63,7 +69,7 @@ Filter(&K)
   32862 4/5 fps
   32860 Luminance
 Range Setting(&A)
-  32802 Play in Specifical range
+  32802 Play in Specific range
   -
   32800 This frame is set to the start frame
   32801 This frame is set to the end frame
@@ -86,7 +92,7 @@ Audio Extraction(&S)
   32815 Audio extraction Start)";
 
 const char* const kEnglishRight = R"(Other(&T)
-  32750 File Infomation...	Ctrl+I
+  32750 File Information...	Ctrl+I
   32840 Display of former picture...	Ctrl+V
   -
   > Task priority
@@ -121,6 +127,11 @@ const char* const kEnglishRight = R"(Other(&T)
         40007 Black(&L)
         40008 Silver(&S)
         40009 Aqua(&A)
+  -
+  > Language(&G)
+    32871 Japanese(&J)
+    32872 English(&E)
+    32870 Follow the System(&S)
 Help(&H)
   57670 Help	F1
   -
@@ -209,6 +220,44 @@ TEST(Menus, TablesParseWithoutFaults)
     EXPECT_EQ(nodes[0].text, QStringLiteral("q\"x\\"));
     EXPECT_TRUE(nodes[0].rightAligned);
     EXPECT_EQ(nodes[0].children[0].text, QStringLiteral("a\tb"));
+}
+
+// Every English text of the menus 129 and 141 and of the string tables (even ids).
+QStringList EnglishTexts()
+{
+    QStringList texts;
+    const std::function<void(const std::vector<CMenuNode>&)> collect =
+        [&](const std::vector<CMenuNode>& nodes) {
+            for (const CMenuNode& node : nodes) {
+                texts << node.text;
+                collect(node.children);
+            }
+        };
+    for (int id : {129, 141})
+        collect(LoadMenuResource(id));
+    CStringTable table;
+    table.AddResourceFolder(QStringLiteral(":/strings"));
+    for (int id : table.Ids())
+        if (id % 2 == 0 && id > 40000)
+            texts << table.Text(id);
+    return texts;
+}
+
+TEST(EnglishTexts, NoDamagedCharactersOrKnownMisspellings)
+{
+    const QStringList texts = EnglishTexts();
+    ASSERT_GT(texts.size(), 200);
+    // A character the English tables cannot hold came out as '?' glued between two letters, and a
+    // stray quote closes nothing.
+    static const QRegularExpression damaged(QStringLiteral("[A-Za-z]\\?[A-Za-z]|[^\\x{0009}-\\x{007e}]"));
+    static const char* const misspelt[] = {"Infomation", "Recient",    "Positoin", "Edior",     "Pixl",
+                                           "Aduio",      "Decodeding", "Encorded", "Specifical"};
+    for (const QString& text : texts) {
+        EXPECT_FALSE(damaged.match(text).hasMatch()) << qPrintable(text);
+        EXPECT_EQ(text.count(u'"') % 2, 0) << qPrintable(text);
+        for (const char* word : misspelt)
+            EXPECT_FALSE(text.contains(QLatin1String(word), Qt::CaseInsensitive)) << qPrintable(text);
+    }
 }
 
 TEST(Toolbar, ButtonsInOrderWithTitleAndCustomizeButton)
@@ -300,8 +349,10 @@ TEST(StatusBar, IdleTextPaneWidthsAndStatusInfo)
 
 TEST(Frame, StartsAt760By675WithAnEmptyViewArea)
 {
+    WriteProfileValues({{CMainFrame::kSizeSection, CMainFrame::kWidthKey, 0u},
+                        {CMainFrame::kSizeSection, CMainFrame::kHeightKey, 0u}});
     FrameFixture f(false);
-    EXPECT_EQ(f.frame->size(), QSize(760, 675));
+    EXPECT_EQ(f.frame->size(), QSize(std::max(760, f.frame->menuBar()->sizeHint().width()), 675));
     EXPECT_EQ(f.frame->windowTitle(), QStringLiteral("Vistrel"));
     ASSERT_NE(f.frame->ViewArea(), nullptr);
     EXPECT_EQ(f.frame->ViewArea()->objectName(), QStringLiteral("viewArea"));
@@ -309,6 +360,34 @@ TEST(Frame, StartsAt760By675WithAnEmptyViewArea)
     f.frame->AttachView(&f.view, widget);
     EXPECT_EQ(f.frame->centralWidget(), widget);
     EXPECT_EQ(f.frame->ViewArea(), widget);
+}
+
+TEST(Frame, OpensWithEveryMenuTitleOnTheBarInBothLanguagesAndKeepsTheSizeTheUserGaveIt)
+{
+    for (bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        WriteProfileValues({{CMainFrame::kSizeSection, CMainFrame::kWidthKey, 0u},
+                            {CMainFrame::kSizeSection, CMainFrame::kHeightKey, 0u}});
+        {
+            FrameFixture f(japanese);
+            f.frame->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(f.frame.get()));
+            EXPECT_GE(f.frame->width(), 760);
+            EXPECT_EQ(f.frame->height(), 675);
+            // No title folds behind the bar's extension button "»".
+            for (QMenuBar* bar : {f.frame->menuBar(), f.frame->RightMenuBar()}) {
+                auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+                ASSERT_NE(extension, nullptr);
+                EXPECT_FALSE(extension->isVisible());
+            }
+            f.frame->resize(1000, 720);
+            EXPECT_TRUE(f.frame->close());
+        }
+        FrameFixture again(japanese);
+        EXPECT_EQ(again.frame->size(), QSize(1000, 720));
+    }
+    WriteProfileValues({{CMainFrame::kSizeSection, CMainFrame::kWidthKey, 0u},
+                        {CMainFrame::kSizeSection, CMainFrame::kHeightKey, 0u}});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "LumiDlg.h"
 #include "ProgramFolder.h"
 #include "ResizeDlg.h"
+#include "SliderSelect.h"
 #include "WidgetHost.h"
 #include "ui_CHOZON.h"
 #include "ui_CInfoMPGDlg.h"
@@ -25,6 +26,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -229,6 +232,49 @@ TEST_F(WidgetHostWithView, ClippingAndResizingWaitsForARunThatWritesOutputsToEnd
     EXPECT_EQ(view->OutputHeader().biWidth, 1440);
 }
 
+TEST_F(WidgetHostWithView, PreviewFollowsTheWindowCentredAboveTheSliderAtTheZoom)
+{
+    struct Case {
+        int zoomCommand; // 32773 100%, 32776 400%
+        QSize window;
+    };
+    const Case cases[] = {
+        {32773, {1400, 1000}}, {32773, {760, 600}},  {32773, {500, 300}},
+        {32773, {900, 400}},   {32776, {1000, 800}}, {32773, {1400, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.zoomCommand << " " << c.window.width() << "x" << c.window.height());
+        view->OnCommand(c.zoomCommand);
+        host.resize(c.window);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(host.size(), c.window);
+        const QSize zoomed(static_cast<int>(view->OutputHeader().biWidth * view->Zoom()),
+                           static_cast<int>(view->OutputHeader().biHeight * view->Zoom()));
+        const QRect slider = host.Slider()->geometry();
+        const QRect preview = host.PreviewRect();
+        EXPECT_EQ(slider, QRect(0, c.window.height() - 30, c.window.width(), 30));
+        ASSERT_FALSE(preview.isEmpty());
+        // Never under the slider or the status boxes, never beyond the sides.
+        EXPECT_LT(preview.bottom(), slider.top());
+        EXPECT_GE(preview.top(), 25);
+        EXPECT_GE(preview.left(), 0);
+        EXPECT_LE(preview.right(), c.window.width() - 1);
+        // Centred in the space between them.
+        const QRect area(0, 25, c.window.width(), c.window.height() - 55);
+        EXPECT_LE(std::abs(preview.center().x() - area.center().x()), 1);
+        EXPECT_LE(std::abs(preview.center().y() - area.center().y()), 1);
+        if (zoomed.width() <= area.width() && zoomed.height() <= area.height()) {
+            EXPECT_EQ(preview.size(), zoomed); // at the zoom when it fits
+        } else {
+            // Scaled down to touch two sides of the space, with the picture's shape.
+            EXPECT_TRUE(preview.width() == area.width() || preview.height() == area.height());
+            EXPECT_NEAR(static_cast<double>(preview.width()) / preview.height(),
+                        static_cast<double>(zoomed.width()) / zoomed.height(), 0.02);
+        }
+    }
+}
+
 TEST_F(WidgetHostWithView, LuminanceSlidersFilterThePictureWhileTheDialogIsOpen)
 {
     int gammaWhileOpen = 0;
@@ -272,7 +318,7 @@ TEST_F(WidgetHostWithView, TheInformationWindowShowsTheSourceAndItsTrackChoiceRe
     CInfoMPGDlg* window = host.InfoWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Form()->typeField->text(), QStringLiteral("MPEG-2"));
-    EXPECT_EQ(window->Form()->widthField->text(), QStringLiteral("720 pixl"));
+    EXPECT_EQ(window->Form()->widthField->text(), QStringLiteral("720 pixels"));
     ASSERT_GE(window->TrackCombo()->count(), 2);
     EXPECT_EQ(window->TrackCombo()->currentIndex(), view->Decoder().GetAudioTrack());
 

@@ -207,7 +207,7 @@ TEST_F(ProjectFiles, PlandeckProjectReadsWithTheDefaults)
 {
     // Written the way the wizard writes an AVI project into its project folder.
     CProjectFile p;
-    p.sources = {L"/v/movie.vob", L"/v/ignored.vob"};
+    p.sources = {L"/v/movie_1.vob", L"/v/movie_2.vob"}; // a split series lists every part
     p.dstName = L"/enc/0000_movie.avi";
     p.outAvi = true;
     p.SetAvi(AviWithBlocks());
@@ -217,7 +217,8 @@ TEST_F(ProjectFiles, PlandeckProjectReadsWithTheDefaults)
     ASSERT_TRUE(WriteProjectFile(Project("0000_movie.ini"), p, ProjectWriter::Plandeck, &avi));
 
     const std::string text = ReadText(Work("0000_movie.ini"));
-    EXPECT_EQ(text.find("SRC_NAME001"), std::string::npos);
+    EXPECT_NE(text.find("SRC_NAME000=/v/movie_1.vob\nSRC_NAME001=/v/movie_2.vob\n"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("WAV_COMP"), std::string::npos);
     EXPECT_EQ(text.find("FILTER_SECTION"), std::string::npos);
     EXPECT_NE(text.find("[WMV]\nWMV_VER=1\nWMV4=20\nWMV7=13\nWMV8=12\nWMVPRX=\nWMV2PASS=0\n[AVI]\n"),
@@ -229,7 +230,7 @@ TEST_F(ProjectFiles, PlandeckProjectReadsWithTheDefaults)
 
     const CProjectDefaults now = Current();
     const CProjectFile back = ReadProjectFile(Project("0000_movie.ini"), now);
-    EXPECT_EQ(back.sources, std::vector<std::wstring>{L"/v/movie.vob"});
+    EXPECT_EQ(back.sources, (std::vector<std::wstring>{L"/v/movie_1.vob", L"/v/movie_2.vob"}));
     EXPECT_TRUE(back.outAvi);
     EXPECT_EQ(back.rangeOn, 1) << "range play on";
     EXPECT_EQ(back.rangeStart, 0u) << "from position 0";

@@ -41,7 +41,7 @@ TEST(WidgetView, AnOpenedSourceShowsItsFirstPictureWithTheStatusBoxes)
     const QImage shot = host.grab().toImage();
     EXPECT_EQ(shot.pixelColor(12, 5), QColor(0, 255, 255)) << "the state box, cyan while stopped";
     EXPECT_EQ(shot.pixelColor(162, 5), QColor(0, 255, 0)) << "the time box";
-    EXPECT_NE(shot.pixelColor(100, 100), QColor(128, 128, 128)) << "the picture";
+    EXPECT_NE(shot.pixelColor(host.PreviewRect().center()), QColor(128, 128, 128)) << "the picture";
 
     doc.AttachView(nullptr);
     host.SetView(nullptr);

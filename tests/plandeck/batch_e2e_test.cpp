@@ -60,6 +60,7 @@ class PlandeckBatch : public ::testing::Test
     {
         prj = h.temp / "prj";
         fs::create_directories(prj);
+        fs::create_directories(h.temp / "enc"); // the wizard takes only a folder that exists
         dialogs.state = MjpgState();
         dialogs.wmv8 = 7; // 176x144, 56K
         // The harness's host answers the audio format chooser: MPEG layer 2, 48 kHz stereo.
@@ -145,6 +146,19 @@ TEST_F(PlandeckBatch, CommandLineRunsTheAviAndWmvProjectsWithTheWizardsSettings)
         else
             EXPECT_EQ(StreamField(sound, "v", "width"), "352") << "the source's size";
     }
+}
+
+TEST_F(PlandeckBatch, TheFirstPartOfASplitVobSeriesConvertsTheWholeTitle)
+{
+    // The fixture's title is 6 s long in three parts of about 2 s.
+    const std::vector<fs::path> projects =
+        RunWizard({QString::fromStdString(Fixture("dvd/VTS_01_1.VOB"))}, CSheet::kOutWmv);
+    ASSERT_EQ(projects.size(), 1u);
+    const fs::path out = h.temp / "out-series";
+    ASSERT_EQ(RunVistrel(projects, out), 0) << err;
+    const fs::path wmv = out / "Enc0001_VTS_01_1.wmv";
+    ASSERT_TRUE(fs::exists(wmv)) << err;
+    EXPECT_GT(StreamDuration(wmv, "v"), 5.0) << "every part, not the first alone";
 }
 
 // The batch dialog over the view: the start and stop handlers of the Bat Encode command.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
 
@@ -156,6 +158,47 @@ TEST_F(PlandeckProjects, SameFileNamesInDifferentFoldersStayApartAndEmptyListWri
     run.sources.clear();
     EXPECT_EQ(WritePlandeckProjects(run, wmv, avi), 0);
     EXPECT_TRUE(QDir(empty.path()).entryList(QDir::Files).isEmpty()) << "no project and no side files";
+}
+
+TEST_F(PlandeckProjects, FirstPartOfASplitVobSeriesListsEveryPartAsVistrelOpensIt)
+{
+    // Parts 1 to 3 of one title; part 5 stands apart after a gap, and a stem ending in 0 or 9 ends a series.
+    const QString dvd = dir.filePath("dvd");
+    QDir().mkpath(dvd);
+    for (const char* name : {"VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_01_3.VOB", "VTS_01_5.VOB", "VTS_02_0.VOB",
+                             "VTS_02_1.VOB", "VTS_03_9.VOB", "VTS_03_10.VOB"}) {
+        QFile part(dvd + "/" + name);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* source;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"VTS_01_1.VOB", {"VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_01_3.VOB"}},
+        {"VTS_01_2.VOB", {"VTS_01_2.VOB", "VTS_01_3.VOB"}},
+        {"VTS_01_5.VOB", {"VTS_01_5.VOB"}},
+        {"VTS_02_0.VOB", {"VTS_02_0.VOB"}},
+        {"VTS_03_9.VOB", {"VTS_03_9.VOB"}},
+        {"missing_1.VOB", {"missing_1.VOB"}},
+    };
+    run.extension = ".wmv";
+    run.sources.clear();
+    for (const Case& c : cases)
+        run.sources << dvd + "/" + c.source;
+    ASSERT_EQ(WritePlandeckProjects(run, wmv, avi), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].source);
+        const CProjectFile read =
+            ReadProjectFile(PlandeckProjectPath(run, i).toStdWString(), CProjectDefaults{});
+        QStringList listed;
+        for (const std::wstring& source : read.sources)
+            listed << QString::fromStdWString(source);
+        QStringList expected;
+        for (const QString& name : cases[i].listed)
+            expected << dvd + "/" + name;
+        EXPECT_EQ(listed, expected);
+    }
 }
 
 TEST_F(PlandeckProjects, SeparatorIsAlwaysInsertedAndUnwritableFoldersAreSkipped)

@@ -9,17 +9,21 @@
 
 #include "ExtTitleTip.h"
 #include "FakeChooser.h"
+#include "ScopedLang.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include "QtPrinters.h"
@@ -63,8 +67,9 @@ class WizardTest : public ::testing::Test
 
 TEST_F(WizardTest, PagesComeInOrderWithHeadersOnlyOnTheInnerOnes)
 {
+    ScopedLang japanese(true);
     auto sheet = Open();
-    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Morvane専用プロジェクトファイル作成ソフト"));
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Vistrel専用プロジェクトファイル作成ソフト"));
     const QList<int> ids = sheet->pageIds();
     ASSERT_EQ(ids.size(), 6);
     const int templates[] = {130, 102, 103, 104, 105, 106};
@@ -85,6 +90,92 @@ TEST_F(WizardTest, PagesComeInOrderWithHeadersOnlyOnTheInnerOnes)
     }
     EXPECT_FALSE(sheet->button(QWizard::BackButton)->isVisible());
     EXPECT_FALSE(sheet->button(QWizard::HelpButton)->isVisible());
+}
+
+// Every text a page shows: header, labels, buttons.
+QStringList PageTexts(QWizardPage* page)
+{
+    QStringList texts{page->title(), page->subTitle()};
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>())
+        texts << button->text();
+    return texts;
+}
+
+TEST_F(WizardTest, EveryPageSpeaksTheLanguageOfTheRuleAndNamesVistrel)
+{
+    static const QRegularExpression japaneseScript(
+        QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    for (bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        ScopedLang lang(japanese);
+        auto sheet = Open();
+        EXPECT_EQ(sheet->windowTitle(), japanese ? QStringLiteral("Vistrel専用プロジェクトファイル作成ソフト")
+                                                 : QStringLiteral("Project File Maker for Vistrel"));
+        QStringList texts{sheet->windowTitle()};
+        for (QWizard::WizardButton button :
+             {QWizard::BackButton, QWizard::NextButton, QWizard::FinishButton, QWizard::CancelButton})
+            texts << sheet->buttonText(button);
+        QStringList pageTexts;
+        for (int id : sheet->pageIds())
+            pageTexts << PageTexts(sheet->page(id));
+        EXPECT_TRUE(pageTexts.join(u'\n').contains(QStringLiteral("Vistrel")));
+        texts << pageTexts;
+        for (const QString& text : texts) {
+            EXPECT_FALSE(text.contains(QStringLiteral("Morvane"))) << qPrintable(text);
+            if (!japanese) {
+                EXPECT_FALSE(japaneseScript.match(text).hasMatch()) << qPrintable(text);
+            }
+        }
+        EXPECT_EQ(sheet->page(sheet->pageIds()[1])->title(),
+                  japanese ? QStringLiteral("変換したいファイル") : QStringLiteral("Files to convert"));
+        EXPECT_EQ(sheet->buttonText(QWizard::NextButton),
+                  japanese ? QStringLiteral("次へ(&N) >") : QStringLiteral("&Next >"));
+    }
+}
+
+TEST_F(WizardTest, TypedFolderIsCheckedOnNextAndTakenWhenItCanHoldTheFiles)
+{
+    ScopedLang english(false);
+    auto sheet = Open();
+    sheet->next();
+    chooser.files = {"/dvd/a.vob"};
+    Current<C1PlandeckDlg>(*sheet)->OnAdd();
+    sheet->next();
+    C2EncFolderDlg* page = Current<C2EncFolderDlg>(*sheet);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->Edit()->isReadOnly());
+    QAbstractButton* next = sheet->button(QWizard::NextButton);
+    const QString typed = dir.filePath("typed");
+    struct Case {
+        QString folder;
+        QString message; // empty: accepted
+    };
+    const Case cases[] = {
+        {dir.filePath("missing"), "The folder does not exist: " + dir.filePath("missing")},
+        {"", "The folder does not exist: "},
+        {"/proc", "The folder cannot be written: /proc"},
+        {typed, ""},
+    };
+    QDir().mkpath(typed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.folder));
+        page->Edit()->selectAll();
+        QTest::keyClick(page->Edit(), Qt::Key_Delete);
+        QTest::keyClicks(page->Edit(), c.folder);
+        QTest::mouseClick(next, Qt::LeftButton);
+        if (c.message.isEmpty()) {
+            EXPECT_NE(sheet->currentPage(), page);
+            EXPECT_TRUE(page->Problem()->isHidden());
+        } else {
+            EXPECT_EQ(sheet->currentPage(), page);
+            EXPECT_TRUE(page->Problem()->isVisible());
+            EXPECT_EQ(page->Problem()->text(), c.message);
+        }
+    }
+    EXPECT_EQ(sheet->Job().encodeFolder, typed);
+    EXPECT_EQ(GetProfileString("data", "ENC_FOLDER", ""), typed.toStdString());
 }
 
 TEST_F(WizardTest, WmvRunWritesOneProjectPerSourceAndOffersFinish)

@@ -30,8 +30,8 @@ TEST(InfoWindow, ShowsTheStreamAndItsTracksAndUnticksWhenItClosesItself)
     const InfoWindowContent& info = h.host.info;
     ASSERT_GE(info.texts.size(), 6u);
     EXPECT_EQ(info.texts[0], L"MPEG-2");
-    EXPECT_EQ(info.texts[1], L"720 pixl");
-    EXPECT_EQ(info.texts[2], L"480 pixl");
+    EXPECT_EQ(info.texts[1], L"720 pixels");
+    EXPECT_EQ(info.texts[2], L"480 pixels");
     wchar_t kbps[32];
     std::swprintf(kbps, 32, L"%d kbps", h.view->Decoder().GetBitRate() * 400 / 1000);
     EXPECT_EQ(info.texts[3], kbps);
@@ -43,7 +43,7 @@ TEST(InfoWindow, ShowsTheStreamAndItsTracksAndUnticksWhenItClosesItself)
                   L"No." + std::to_wstring(i + 1) + L" : " + h.view->Decoder().GetTrackText(i));
     EXPECT_EQ(info.selectedTrack, 0);
     EXPECT_TRUE(info.trackEnabled);
-    EXPECT_EQ(h.doc->m_arrFileInfo[1], L"720 pixl");
+    EXPECT_EQ(h.doc->m_arrFileInfo[1], L"720 pixels");
 
     // Every run refreshes it.
     const int fills = h.host.infoFills;

@@ -231,14 +231,16 @@ TEST(WidgetWheel, EachStepDoublesOrHalvesTheZoom)
     QApplication::sendEvent(w.host, &down);
     EXPECT_EQ(w.view->Zoom(), 0.5);
 
-    // No limit: far beyond any screen the preview still paints.
+    // No limit: far beyond any screen the preview still paints, scaled down into the view.
     ASSERT_EQ(w.view->OpenSource(WFixture("lpcm.mpg")), 0);
     for (int i = 0; i < 40; ++i)
         QApplication::sendEvent(w.host, &up);
     QApplication::processEvents();
     w.host->repaint();
     EXPECT_TRUE(w.host->HasPreview());
-    EXPECT_GT(w.host->PreviewRect().width(), 1000000);
+    EXPECT_GT(w.view->Zoom(), 1e11);
+    EXPECT_FALSE(w.host->PreviewRect().isEmpty());
+    EXPECT_TRUE(w.host->rect().contains(w.host->PreviewRect()));
 }
 
 TEST(WidgetKeys, CtrlUpAndDownZoomThroughTheFramesShortcuts)
@@ -264,7 +266,7 @@ TEST(WidgetInfoWindow, ItsOwnCloseButtonUnticksFileInformation)
     CInfoMPGDlg* window = w.host->InfoWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(w.frame.QueryCommand(cmd::kFileInfo).checked);
-    EXPECT_EQ(window->m_arrInfo.value(1), QStringLiteral("352 pixl"));
+    EXPECT_EQ(window->m_arrInfo.value(1), QStringLiteral("352 pixels"));
     window->close();
     QApplication::processEvents();
     EXPECT_EQ(w.host->InfoWindow(), nullptr);

@@ -74,6 +74,10 @@ inline constexpr int kViewStatusBar = 59393;
 inline constexpr int kLookFirst = 40001;
 inline constexpr int kLookLast = 40009;
 inline constexpr int kCustomize = 124;
+// Language: follow the system, Japanese, English (in the order of LangChoice).
+inline constexpr int kLangSystem = 32870;
+inline constexpr int kLangJapanese = 32871;
+inline constexpr int kLangEnglish = 32872;
 // Help
 inline constexpr int kHelp = 57670;
 inline constexpr int kAbout = 57664;

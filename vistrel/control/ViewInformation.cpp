@@ -49,8 +49,8 @@ void CVistrelView::FillInfoDialog()
     CPictrix& decoder = Decoder();
     const BITMAPINFOHEADER h = decoder.GetFrameHeader();
     std::vector<std::wstring>& texts = m_doc.m_arrFileInfo;
-    texts[1] = Format(L"%d pixl", h.biWidth);
-    texts[2] = Format(L"%d pixl", h.biHeight);
+    texts[1] = Format(L"%d pixels", h.biWidth);
+    texts[2] = Format(L"%d pixels", h.biHeight);
     texts[3] = Format(L"%d kbps", decoder.GetBitRate() * 400 / 1000);
     texts[4] = Format(L"%6.3f fps", decoder.GetFrameRate());
     texts[5] = decoder.GetAspectText();

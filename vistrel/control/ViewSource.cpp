@@ -3,81 +3,26 @@
 #include "VistrelView.h"
 
 #include "ErrorNumbers.h"
+#include "SplitVobSeries.h"
 #include "TextConv.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 
-#include <QString>
-
-#include <cwctype>
 #include <filesystem>
 
 namespace
 {
-
-std::wstring Upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return text;
-}
 
 std::wstring StemOf(const std::wstring& path)
 {
     return PathText(WidePath(path).stem());
 }
 
-bool SameIgnoringCase(const std::wstring& a, const std::wstring& b)
-{
-    return QString::fromStdWString(a).compare(QString::fromStdWString(b), Qt::CaseInsensitive) == 0;
-}
-
-// The name of a file in folder ("" or ending in '/') that is name in any letter case, the first in
-// name order; empty when there is none.
-std::wstring FindIgnoringCase(const std::wstring& folder, const std::wstring& name)
-{
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : WidePath(folder),
-                                           error);
-    std::wstring found;
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const std::wstring entry = PathText(it->path().filename());
-        if (!entry.empty() && SameIgnoringCase(entry, name) && (found.empty() || entry < found) &&
-            CVistrelView::FileExists(folder + entry))
-            found = entry;
-    }
-    return found;
-}
-
-// The part that follows path in a split VOB series: the stem's last digit counts up, a stem ending
-// in 0, 9 or a non-digit has none. The file system decides the letter case: the name as path spells
-// it first, then with the extension in upper case, then any file of that name in another case.
-// Empty when the series ends.
-std::wstring NextPart(const std::wstring& path)
-{
-    const std::wstring stem = StemOf(path);
-    const wchar_t last = stem.empty() ? L'0' : stem.back();
-    const int number = (last >= L'0' && last <= L'9') ? last - L'0' : 0;
-    if (number == 0 || number == 9)
-        return std::wstring();
-    const std::size_t slash = path.find_last_of(L'/');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-    const std::wstring extension = PathText(WidePath(path).extension());
-    const std::wstring next = stem.substr(0, stem.size() - 1) + std::to_wstring(number + 1);
-    for (const std::wstring& name : {next + extension, next + Upper(extension)})
-        if (CVistrelView::FileExists(folder + name))
-            return folder + name;
-    const std::wstring found = FindIgnoringCase(folder, next + extension);
-    return found.empty() ? found : folder + found;
-}
-
 } // namespace
 
 bool CVistrelView::FileExists(const std::wstring& path)
 {
-    std::error_code error;
-    const std::filesystem::path p = WidePath(path);
-    return !p.empty() && std::filesystem::is_regular_file(p, error);
+    return IsRegularFile(path);
 }
 
 bool CVistrelView::CanOpenSource() const
@@ -100,10 +45,9 @@ int CVistrelView::OpenSeries(const std::wstring& path)
         return 1;
     CloseSource();
     CPictrix& decoder = Decoder();
-    for (std::wstring name = path; !name.empty(); name = NextPart(name)) {
+    for (const std::wstring& name : SplitVobSeries(path))
         if (decoder.AddFile(name.c_str()) != 0)
             return 1;
-    }
     decoder.OpenList();
     if (PrepareSource() != 0)
         return 1;

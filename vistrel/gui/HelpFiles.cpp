@@ -3,7 +3,6 @@
 #include "Lang.h"
 #include "ProgramFolder.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 
@@ -26,10 +25,8 @@ QString HelpIndexPath()
            (IsJapanese() ? QStringLiteral("/ja/index.html") : QStringLiteral("/en/index.html"));
 }
 
-bool OpenHelp()
+bool OpenHelp(const UrlOpener& open)
 {
     const QString path = HelpIndexPath();
-    if (!QFileInfo::exists(path))
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QFileInfo::exists(path) && open(QUrl::fromLocalFile(path));
 }

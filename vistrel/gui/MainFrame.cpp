@@ -1,8 +1,10 @@
 #include "MainFrame.h"
 
+#include "AppProfile.h"
 #include "CommandIds.h"
 #include "FrameTables.h"
 #include "Lang.h"
+#include "LangSetting.h"
 #include "Looks.h"
 #include "ProcessPriority.h"
 #include "RecentFileList.h"
@@ -27,6 +29,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -39,6 +43,11 @@ QString ToolTipOf(QString text)
     text.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
     text.remove(u'&');
     return text;
+}
+
+LangChoice LangChoiceOf(int id)
+{
+    return static_cast<LangChoice>(id - cmd::kLangSystem);
 }
 
 PriorityClass PriorityOf(int id)
@@ -59,7 +68,6 @@ CMainFrame::CMainFrame(CVistrelDoc& doc, IProcessPriority& priority, ICommandTar
     : QMainWindow(parent), m_doc(doc), m_priority(priority), m_app(app), m_nMenuId(IsJapanese() ? 128 : 129),
       m_nAppLook(LoadStoredLook()), m_lookGroup(new QActionGroup(this)), m_idleTimer(new QTimer(this))
 {
-    resize(kWidth, kHeight);
     setWindowTitle(QStringLiteral("Vistrel"));
     setWindowIcon(ApplicationIcon());
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
@@ -70,6 +78,12 @@ CMainFrame::CMainFrame(CVistrelDoc& doc, IProcessPriority& priority, ICommandTar
     BuildToolBar();
     BindAccelerators();
     BuildStatusBar();
+    const int width = GetProfileInt(kSizeSection, kWidthKey, 0);
+    const int height = GetProfileInt(kSizeSection, kHeightKey, 0);
+    if (width > 0 && height > 0)
+        resize(width, height);
+    else
+        resize(std::max(kWidth, MenuBarWidth()), kHeight);
 
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("viewArea"));
@@ -152,10 +166,14 @@ void CMainFrame::BuildMenu(QMenu* menu, const std::vector<CMenuNode>& nodes)
         case CMenuNode::Kind::Popup:
             BuildMenu(menu->addMenu(node.text), node.children);
             break;
-        case CMenuNode::Kind::Item:
-            menu->addAction(EnsureAction(node.id, node.text));
+        case CMenuNode::Kind::Item: {
+            QAction* action = EnsureAction(node.id, node.text);
+            action->setText(node.text); // the language may have changed since it was made
+            action->setToolTip(ToolTipOf(node.text));
+            menu->addAction(action);
             hasRecent = hasRecent || node.id == cmd::kRecentFirst;
             break;
+        }
         }
     }
     connect(menu, &QMenu::aboutToShow, this, [this, menu, hasRecent] {
@@ -163,6 +181,22 @@ void CMainFrame::BuildMenu(QMenu* menu, const std::vector<CMenuNode>& nodes)
             UpdateRecentFileItems(menu);
         UpdateCommandUI();
     });
+}
+
+int CMainFrame::MenuBarWidth() const
+{
+    // The hint lays every title out in one row and adds the corner bar with the right-aligned ones.
+    return menuBar()->sizeHint().width();
+}
+
+void CMainFrame::Retranslate()
+{
+    m_nMenuId = IsJapanese() ? 128 : 129;
+    BuildMenus(); // the old bar goes once the command that changed the language has returned
+    m_toolBar->setWindowTitle(LoadLangString(43069, 43070));
+    m_actions.value(cmd::kCustomize)->setText(LoadLangString(43071, 43072));
+    if (width() < MenuBarWidth())
+        resize(MenuBarWidth(), height());
 }
 
 void CMainFrame::BuildToolBar()
@@ -291,7 +325,7 @@ void CMainFrame::UpdateRecentFileItems(QMenu* menu)
     const QStringList paths = m_recent ? m_recent->Paths() : QStringList();
     if (paths.isEmpty()) {
         first->setText(m_nMenuId == 128 ? QStringLiteral("最近使ったファイル")
-                                        : QStringLiteral("Recient File"));
+                                        : QStringLiteral("Recent File"));
         return;
     }
     auto label = [](int index, const QString& path) {
@@ -321,6 +355,14 @@ void CMainFrame::ApplyLook(int id)
         widget->update();
 }
 
+void CMainFrame::OnLanguage(int id)
+{
+    const LangChoice choice = LangChoiceOf(id);
+    SetLangChoice(choice);
+    StoreLangChoice(ApplicationProfile(), choice);
+    Retranslate();
+}
+
 void CMainFrame::OnLook(int id)
 {
     m_nAppLook = id;
@@ -344,6 +386,11 @@ bool CMainFrame::OnCommand(int id)
         return true;
     case cmd::kCustomize:
         Customize();
+        return true;
+    case cmd::kLangSystem:
+    case cmd::kLangJapanese:
+    case cmd::kLangEnglish:
+        OnLanguage(id);
         return true;
     default:
         if (id >= cmd::kLookFirst && id <= cmd::kLookLast) {
@@ -374,6 +421,13 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui)
     case cmd::kCustomize:
         ui.enabled = true;
         return true;
+    case cmd::kLangSystem:
+    case cmd::kLangJapanese:
+    case cmd::kLangEnglish:
+        ui.enabled = true;
+        ui.checked = CurrentLangChoice() == LangChoiceOf(ui.id);
+        ui.radio = true;
+        return true;
     default:
         if (ui.id >= cmd::kLookFirst && ui.id <= cmd::kLookLast) {
             ui.enabled = true;
@@ -401,5 +455,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    const QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
+    WriteProfileValues({{kSizeSection, kWidthKey, static_cast<DWORD>(size.width())},
+                        {kSizeSection, kHeightKey, static_cast<DWORD>(size.height())}});
     event->accept();
 }

@@ -1,6 +1,11 @@
 // CMainFrame: the main window — menu bar (menu 128 in Japanese, 129 in English, built from the
 // tables), toolbar 128, the status bar with three panes, the looks 40001-40009, the priority
-// commands and the view area.
+// commands, the language commands and the view area.
+//
+// The frame opens at its stored size ("Workspace"/"FrameWidth" and "FrameHeight", kept when it closes),
+// else 675 pixels high and as wide as the whole menu bar, at least 760 pixels. A language chosen in
+// the Other menu is stored and applies at once: the menus and the toolbar's texts are rebuilt, and
+// the window widens when the menu bar needs it.
 //
 // Commands are QActions carrying their numeric ids (property "commandId"). A command goes to the
 // view, then the document, then the frame, then the application target; the first that knows it runs
@@ -41,6 +46,9 @@ class CMainFrame : public QMainWindow, public ICommandTarget
     static constexpr int kPane1Width = 250;
     static constexpr int kPane2Width = 50;
     static constexpr const char* kIdleText = "Are You Ready?";
+    static constexpr const char* kSizeSection = "Workspace";
+    static constexpr const char* kWidthKey = "FrameWidth";
+    static constexpr const char* kHeightKey = "FrameHeight";
 
     CMainFrame(CVistrelDoc& doc, IProcessPriority& priority, ICommandTarget* app = nullptr,
                QWidget* parent = nullptr);
@@ -95,6 +103,11 @@ class CMainFrame : public QMainWindow, public ICommandTarget
     void AddCustomizeButton(QToolBar* toolbar);
     void UpdateRecentFileItems(QMenu* menu);
     void OnLook(int id);
+    void OnLanguage(int id);
+    // Rebuilds the menus and the toolbar's texts in the current language.
+    void Retranslate();
+    // The width that shows every title of the menu bar.
+    int MenuBarWidth() const;
     void Customize();
 
     CVistrelDoc& m_doc;

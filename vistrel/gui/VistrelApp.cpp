@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "HelpFiles.h"
 #include "Lang.h"
+#include "LangSetting.h"
 #include "MainFrame.h"
 #include "MyAboutDlg.h"
 #include "ProcessPriority.h"
@@ -13,10 +14,12 @@
 #include "VistrelDoc.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QMessageBox>
 #include <QScreen>
 
-CVistrelApp::CVistrelApp() = default;
+CVistrelApp::CVistrelApp() : m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
 
 CVistrelApp::~CVistrelApp()
 {
@@ -27,6 +30,7 @@ CVistrelApp::~CVistrelApp()
 BOOL CVistrelApp::InitInstance(const QStringList& args)
 {
     SetApplicationProfile(ReadRegPos(), "Vistrel");
+    SetLangChoice(LoadLangChoice(ApplicationProfile()));
     m_recent.Load();
 
     CBaseDialog::SetAppIcon(ApplicationIcon());
@@ -91,6 +95,17 @@ BOOL CVistrelApp::OpenDocumentFile(const QString& path)
     return FALSE;
 }
 
+void CVistrelApp::ShowHelp()
+{
+    if (OpenHelp(m_openUrl))
+        return;
+    QMessageBox::information(
+        m_frame.get(), QStringLiteral("Vistrel"),
+        LangText("ヘルプを開けませんでした。次のファイルをブラウザーで開いてください。\n%1",
+                 "The help could not be opened. Open this file in a web browser:\n%1")
+            .arg(QDir::toNativeSeparators(HelpIndexPath())));
+}
+
 void CVistrelApp::ShowAbout()
 {
     CMyAboutDlg dialog(QColor(255, 255, 255), QColor(0, 0, 0), nullptr);
@@ -107,7 +122,7 @@ bool CVistrelApp::OnCommand(int id)
     }
     switch (id) {
     case cmd::kHelp:
-        OpenHelp();
+        ShowHelp();
         return true;
     case cmd::kAbout:
         ShowAbout();

@@ -2,18 +2,20 @@
 // the recent-file list).
 //
 // InitInstance reads the registry position from "Setting.ini", opens the application profile
-// "Vistrel" below it, loads the recent files, makes the document and the frame (in the language of the
-// language rule), opens a file given on the command line, then centres and shows the frame. The
-// controller is attached to the frame by whoever creates it (CMainFrame::AttachView). Needs a
-// QApplication; UI thread only.
+// "Vistrel" below it, applies the stored language choice, loads the recent files, makes the document
+// and the frame (in the language of the language rule), opens a file given on the command line, then centres
+// and shows the frame. The controller is attached to the frame by whoever creates it
+// (CMainFrame::AttachView). Needs a QApplication; UI thread only.
 #pragma once
 
 #include "CommandTarget.h"
+#include "HelpFiles.h"
 #include "RecentFileList.h"
 #include "wintypes.h"
 
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class CMainFrame;
 class CProcessPriority;
@@ -44,8 +46,14 @@ class CVistrelApp : public ICommandTarget
 
     // Runs the version dialog (white background, black text, no owner).
     static void ShowAbout();
+    // How Help opens the help page (the desktop's URL handler unless replaced).
+    void SetUrlOpener(UrlOpener open) { m_openUrl = std::move(open); }
 
   private:
+    // Opens the help page, or names its file in a message when nothing can show it.
+    void ShowHelp();
+
+    UrlOpener m_openUrl;
     CRecentFileList m_recent;
     std::unique_ptr<CProcessPriority> m_priority;
     std::unique_ptr<CVistrelDoc> m_doc;

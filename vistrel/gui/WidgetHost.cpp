@@ -6,6 +6,7 @@
 #include "DialogRunners.h"
 #include "InfoMPGDlg.h"
 #include "PowerActions.h"
+#include "PreviewFit.h"
 #include "ResizeDlg.h"
 #include "SendLogMsg.h"
 #include "Shorityu.h"
@@ -59,9 +60,9 @@ void CWidgetHost::DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture,
     }
     // The platform's DIB rows are blue, green, red, which is Qt's BGR888 order.
     m_preview = std::move(image);
+    m_previewZoomed = QSize(place.dest.right - place.dest.left, place.dest.bottom - place.dest.top);
     const QRect old = m_previewDest;
-    m_previewDest =
-        QRect(QPoint(place.dest.left, place.dest.top), QPoint(place.dest.right - 1, place.dest.bottom - 1));
+    m_previewDest = FitPreview(m_previewZoomed, PreviewArea(size()));
     update(m_previewDest.united(old));
 }
 
@@ -73,7 +74,7 @@ void CWidgetHost::DrawStatus(const StatusPicture& status)
 
 void CWidgetHost::LayoutSlider(const SliderLayout& layout)
 {
-    m_slider->setGeometry(0, height() - 30, width(), 30);
+    m_slider->setGeometry(0, height() - kSliderBand, width(), kSliderBand);
     m_slider->show();
     m_slider->blockSignals(true);
     m_slider->setRange(0, layout.rangeMax);
@@ -82,7 +83,7 @@ void CWidgetHost::LayoutSlider(const SliderLayout& layout)
     m_slider->blockSignals(false);
     m_slider->SetSelection(layout.selStart, layout.selEnd);
     m_slider->repaint();
-    update(QRect(0, height() - 30, width(), 30));
+    update(QRect(0, height() - kSliderBand, width(), kSliderBand));
 }
 
 void CWidgetHost::SetSliderPos(int pos)
@@ -341,6 +342,8 @@ void CWidgetHost::paintEvent(QPaintEvent* event)
 void CWidgetHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_previewDest = FitPreview(m_previewZoomed, PreviewArea(size()));
+    update();
     if (m_view)
         m_view->LayoutSlider();
 }

@@ -2,8 +2,9 @@
 // what the controller drew last (the preview picture and its placement, the status boxes) and paints
 // it: grey background (128, 128, 128), the preview stretched into its rectangle, the boxes filled
 // with their colours and their black text centred on one line. The position slider covers the bottom
-// 30 pixels. Questions and messages are QMessageBox; events are pumped with processEvents, the nested
-// loop the engine relies on.
+// 30 pixels. The preview keeps the size the controller gives it (the output size at the zoom) and is
+// laid out again on every resize: centred above the slider, scaled down only to fit (PreviewFit.h). Questions
+// and messages are QMessageBox; events are pumped with processEvents, the nested loop the engine relies on.
 //
 // The settings and filter dialogs are the real ones (DialogRunners.h, EncoderDialogs.h). The modeless
 // clipping and resizing dialog and the information window report back as view commands; the host
@@ -101,7 +102,8 @@ class CWidgetHost : public QWidget, public ViewHost
 
     CVistrelView* m_view = nullptr;
     CSliderSelect* m_slider;
-    QImage m_preview; // the clipped source area, top-down
+    QImage m_preview;      // the clipped source area, top-down
+    QSize m_previewZoomed; // the size the controller asked for
     QRect m_previewDest;
     std::vector<StatusBox> m_boxes;
     QPointer<CResizeDlg> m_resizeDlg;

@@ -79,7 +79,7 @@ std::vector<std::wstring> ReadProjectSources(const std::wstring& path);
 CProjectFile ReadProjectFile(const std::wstring& path, const CProjectDefaults& defaults);
 
 // Who writes: the save command (WMV or AVI section by outAvi, WAV_COMP, ACM when wavComp is not 0,
-// FILTER_SECTION; side files named after the project) or Plandeck (only SRC_NAME000, DST, WMV always,
+// FILTER_SECTION; side files named after the project) or Plandeck (only the sources, DST, WMV always,
 // AVI and ACM for AVI projects without WAV_COMP, no FILTER_SECTION; the shared side files
 // "Video.iniVid" and "Audio.iniVid").
 enum class ProjectWriter { SaveCommand, Plandeck };

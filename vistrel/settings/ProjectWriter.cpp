@@ -85,12 +85,17 @@ void WriteFilter(CKeyWriter& w, const CProjectFile& p)
     w.Int(AudioCharp, p.audioTrack);
 }
 
+void WriteSources(CKeyWriter& w, const CProjectFile& p)
+{
+    for (std::size_t n = 0; n < p.sources.size(); ++n)
+        w.Source(static_cast<int>(n), p.sources[n]);
+}
+
 void WriteSaveCommand(CKeyWriter& w, const std::wstring& path, const CProjectFile& p,
                       const CEncAVISetting* avi)
 {
     using namespace ProjectKey;
-    for (std::size_t n = 0; n < p.sources.size(); ++n)
-        w.Source(static_cast<int>(n), p.sources[n]);
+    WriteSources(w, p);
     w.Text(DstName, p.dstName);
     if (!p.outAvi) {
         WriteWmv(w, p);
@@ -112,8 +117,7 @@ void WriteSaveCommand(CKeyWriter& w, const std::wstring& path, const CProjectFil
 void WritePlandeck(CKeyWriter& w, const std::wstring& path, const CProjectFile& p, const CEncAVISetting* avi)
 {
     using namespace ProjectKey;
-    if (!p.sources.empty())
-        w.Source(0, p.sources[0]);
+    WriteSources(w, p);
     w.Text(DstName, p.dstName);
     WriteWmv(w, p);
     if (!p.outAvi)

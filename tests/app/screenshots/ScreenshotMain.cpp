@@ -1,4 +1,5 @@
-// Screenshots of the main window, set up as the program sets it up and with SOURCE open, and of
+// Screenshots of the main window, set up as the program sets it up and with SOURCE open (also
+// shrunken and enlarged), and of
 // every menu and submenu, for people to look at, in the language of the environment. Also checks
 // that every menu text renders with real glyphs (no boxes): exits with 1 and names the texts
 // otherwise.
@@ -20,6 +21,7 @@
 #include <QToolBar>
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -104,6 +106,16 @@ int main(int argc, char** argv)
         return 1;
     const QRect window = frame->frameGeometry();
     Save(window, QStringLiteral("%1/%2-main.png").arg(out, prefix));
+    // The preview laid out again in a shrunken and in an enlarged window.
+    const QSize startSize = frame->size();
+    for (const auto& [name, size] :
+         {std::pair{"shrunk", QSize(520, 420)}, std::pair{"enlarged", QSize(1180, 900)}}) {
+        frame->resize(size);
+        QApplication::processEvents();
+        Save(frame->frameGeometry(), QStringLiteral("%1/%2-%3.png").arg(out, prefix, QLatin1String(name)));
+    }
+    frame->resize(startSize);
+    QApplication::processEvents();
 
     QStringList texts{frame->MainToolBar()->windowTitle()};
     int number = 0;

@@ -162,7 +162,7 @@ TEST(EncoderDialogTexts, CaptionsAndLabelsFollowTheLanguage)
          42096,
          {"抽出の種類", "WMAに変換して抽出(&W)"},
          {"Kind of extraction", "Conversion extraction to WMA(&W)"}},
-        {[] { return new CVolume(100); }, 42152, {"音量", "音量"}, {"Aduio Volume", "Vol"}},
+        {[] { return new CVolume(100); }, 42152, {"音量", "音量"}, {"Audio Volume", "Vol"}},
     };
     for (bool japanese : {true, false}) {
         ScopedLang language(japanese);

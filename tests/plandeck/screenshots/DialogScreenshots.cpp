@@ -42,6 +42,9 @@ int main(int argc, char** argv)
     const QString stem = QDir(QString::fromLocal8Bit(argv[1])).filePath(QString::fromLocal8Bit(argv[2]));
     SetApplicationProfile("ZELT", "Plandeck");
     QTemporaryDir work;
+    // The wizard takes a folder only when it can hold the files.
+    QDir().mkpath(work.filePath("enc"));
+    QDir().mkpath(work.filePath("prj"));
 
     FakeEncoderUi dialogs;
     FakeAudioChooser audio;
