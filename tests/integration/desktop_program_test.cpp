@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -187,6 +188,25 @@ TEST_F(Desktop, OpeningRecordsTheFileInTheRecentListTheTitleAndTheNextOpenDialog
     EXPECT_TRUE(answers.boxes[0].contains(Q(c)));
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Vistrel"));
     EXPECT_FALSE(Doc().IsSourceOpen());
+}
+
+// The settings' folder check once moved the process into the output folder, so a relative name from
+// the command line was looked for there.
+TEST_F(Desktop, ARelativeFileOnTheCommandLineIsTakenFromTheWorkingFolder)
+{
+    fs::create_directories(temp / "clips");
+    const fs::path clip = Copy("noaudio.mpg", "clips/a.mpg");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Q(temp.Path())));
+    ModalAnswers answers;
+    const bool started = program.Start({}, QStringLiteral("clips/a.mpg"));
+    const QString during = QDir::currentPath();
+    QDir::setCurrent(before);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(during, Q(temp.Path()));
+    EXPECT_EQ(Doc().m_strSource, clip.wstring());
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("a.mpg - Vistrel"));
 }
 
 TEST_F(Desktop, ABadFileOnTheCommandLineOpensTheWindowAndSaysWhichFileAndWhy)

@@ -20,8 +20,7 @@ void CProgressDisplay::Update(const JobProgress& p)
     case ProgressMode::None:
         return;
     case ProgressMode::Json:
-        std::fputs(ToJsonLine(p).constData(), m_out);
-        std::fflush(m_out);
+        PrintJson(p);
         return;
     case ProgressMode::Text:
         break;
@@ -50,13 +49,18 @@ void CProgressDisplay::Finish(const JobProgress& p)
     case ProgressMode::None:
         return;
     case ProgressMode::Json:
-        std::fputs(ToJsonLine(p).constData(), m_out);
-        std::fflush(m_out);
+        PrintJson(p);
         return;
     case ProgressMode::Text:
         Print(OutcomeLines(p));
         return;
     }
+}
+
+void CProgressDisplay::PrintJson(const JobProgress& p)
+{
+    std::fputs(ToJsonLine(p).constData(), m_out);
+    std::fflush(m_out);
 }
 
 void CProgressDisplay::Message(const QString& line)

@@ -37,6 +37,7 @@ class CProgressDisplay
     using Clock = std::chrono::steady_clock;
 
     void Print(const QStringList& lines);
+    void PrintJson(const JobProgress& progress);
     void Redraw(const QStringList& above);
 
     ProgressMode m_mode;

@@ -4,6 +4,8 @@
 #include "VistrelView.h"
 #include "WidgetHost.h"
 
+#include <QFileInfo>
+
 CDesktopProgram::CDesktopProgram() = default;
 
 CDesktopProgram::~CDesktopProgram()
@@ -16,6 +18,8 @@ CDesktopProgram::~CDesktopProgram()
 
 bool CDesktopProgram::Start(const QStringList& options, const QString& file)
 {
+    // As the user's working folder names it.
+    const QString path = file.isEmpty() ? file : QFileInfo(file).absoluteFilePath();
     if (!m_app.InitInstance(options))
         return false;
     // The frame is made first; the file waits until the view is attached.
@@ -24,7 +28,7 @@ bool CDesktopProgram::Start(const QStringList& options, const QString& file)
     m_host->SetView(m_view.get());
     m_app.Frame()->AttachView(m_view.get(), m_host);
     m_view->OnCreate();
-    if (!file.isEmpty())
-        m_app.OpenDocumentFile(file); // a failure is shown and the window stays
+    if (!path.isEmpty())
+        m_app.OpenDocumentFile(path); // a failure is shown and the window stays
     return true;
 }

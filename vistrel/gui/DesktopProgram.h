@@ -23,7 +23,8 @@ class CDesktopProgram
     CDesktopProgram(const CDesktopProgram&) = delete;
     CDesktopProgram& operator=(const CDesktopProgram&) = delete;
 
-    // options: the program's options; file: the file to open, empty for none. False when the
+    // options: the program's options; file: the file to open, empty for none, relative to the
+    // working folder. False when the
     // program should end at once.
     bool Start(const QStringList& options, const QString& file);
 

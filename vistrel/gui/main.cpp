@@ -5,7 +5,6 @@
 #include "DesktopProgram.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 int main(int argc, char** argv)
 {
@@ -29,7 +28,7 @@ int main(int argc, char** argv)
         if (arg.startsWith(u'-'))
             options << arg;
         else if (file.isEmpty())
-            file = QFileInfo(arg).absoluteFilePath(); // as the user's working folder names it
+            file = arg;
     }
     CDesktopProgram program;
     if (!program.Start(options, file))
