@@ -245,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Outputs, StopQuestion,
                          ::testing::Values(StopCase{"Yes", true, true}, StopCase{"No", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AviOutput, CancellingTheAudioFormatEndsTheRunSilentlyAndClosesTheFile)
+// The audio format is chosen while the outputs are set up; cancelling it cancels the run, which
+// leaves no AVI behind, as a cancelled stream-kind dialog does.
+TEST(AviOutput, CancellingTheAudioFormatEndsTheRunSilentlyAndLeavesNoFile)
 {
     EngineHarness h;
     ASSERT_EQ(h.Open("lpcm.mpg"), 0);
@@ -257,9 +259,7 @@ TEST(AviOutput, CancellingTheAudioFormatEndsTheRunSilentlyAndClosesTheFile)
     EXPECT_EQ(h.doc->m_nState, kStateStopped);
     EXPECT_FALSE(h.doc->IsModified());
     EXPECT_LE(h.view->FrameCount(), 1);
-    const fs::path avi = h.out / "Enc_lpcm.avi";
-    ASSERT_TRUE(fs::exists(avi));
-    EXPECT_EQ(StreamCount(avi.string(), "v"), 1) << "closed: the header is complete";
+    EXPECT_FALSE(fs::exists(h.out / "Enc_lpcm.avi"));
 }
 
 // A run that ends with an error leaves no AVI or WMV file: a picture file that cannot be written
