@@ -1,7 +1,7 @@
 // The AVI file functions of VfwApi.h over libavformat's avi muxer.
 #include "VfwAviFile.h"
 
-#include "PixelAspect.h"
+#include "PixelShape.h"
 #include "TextConv.h"
 
 extern "C" {
@@ -97,8 +97,8 @@ HRESULT SetVideoFormat(AviStream* s, const BYTE* format, LONG bytes)
     par->height = bi.biHeight < 0 ? -bi.biHeight : bi.biHeight;
     par->bits_per_coded_sample = bi.biBitCount;
     // The pixel shape of the frames goes into the video properties header, where players read it.
-    PixelAspect aspect;
-    GetPixelAspect(bi, aspect);
+    PixelShape aspect;
+    GetPixelShape(bi, aspect);
     st->sample_aspect_ratio = par->sample_aspect_ratio =
         aspect.num ? AVRational{aspect.num, aspect.den} : AVRational{0, 1};
     SetExtradata(par, format + sizeof bi, static_cast<std::size_t>(bytes) - sizeof bi);

@@ -1,6 +1,6 @@
 #include "VfwCompressor.h"
 
-#include "PixelAspect.h"
+#include "PixelShape.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -121,8 +121,8 @@ bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate
     m_enc->gop_size = keyRate > 0 ? static_cast<int>(keyRate) : kNoKeyFrames;
     m_enc->max_b_frames = 0;
     m_enc->codec_tag = codec.handler;
-    PixelAspect aspect;
-    if (GetPixelAspect(*in, aspect))
+    PixelShape aspect;
+    if (GetPixelShape(*in, aspect))
         m_enc->sample_aspect_ratio = {aspect.num, aspect.den};
     // Slice threads only: every frame comes out of the encoder before the next goes in. Motion
     // JPEG stays on one thread, where it can use Huffman tables made for each picture.

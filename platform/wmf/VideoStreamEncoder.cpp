@@ -1,6 +1,6 @@
 #include "VideoStreamEncoder.h"
 
-#include "PixelAspect.h"
+#include "PixelShape.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -165,11 +165,11 @@ HRESULT VideoStreamEncoder::Open(const WmStreamConfig& config, const WMVIDEOINFO
     c->height = config.height;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     // Frames of a known pixel shape keep their display shape at the profile's size.
-    PixelAspect aspect;
-    if (GetPixelAspect(m_input, aspect)) {
-        const PixelAspect out =
-            MakePixelAspect(static_cast<long long>(aspect.num) * m_input.biWidth * config.height,
-                            static_cast<long long>(aspect.den) * std::abs(m_input.biHeight) * config.width);
+    PixelShape aspect;
+    if (GetPixelShape(m_input, aspect)) {
+        const PixelShape out =
+            MakePixelShape(static_cast<long long>(aspect.num) * m_input.biWidth * config.height,
+                           static_cast<long long>(aspect.den) * std::abs(m_input.biHeight) * config.width);
         if (out.num)
             c->sample_aspect_ratio = {out.num, out.den};
     }

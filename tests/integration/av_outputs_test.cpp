@@ -5,7 +5,7 @@
 #include "EngineHarness.h"
 
 #include "CommandIds.h"
-#include "PixelAspect.h"
+#include "PixelShape.h"
 #include "PrxText.h"
 #include "avi/EncAVI2.h"
 #include "wmv/EncWMVWMA.h"
@@ -411,7 +411,7 @@ TEST(Sync, AviAudioThatStartsLateKeepsItsPlace)
 
 // The pixel shape of the first video stream as ffprobe reads it ("32:27"; "" when square or
 // unknown), or from the resolution fields of a BMP header, which ffprobe does not read.
-std::string PixelShape(const std::string& path)
+std::string ProbedPixelShape(const std::string& path)
 {
     int x = 0, y = 0;
     if (fs::path(path).extension() == ".bmp") {
@@ -419,7 +419,7 @@ std::string PixelShape(const std::string& path)
         in.seekg(14 + 24);
         in.read(reinterpret_cast<char*>(&x), 4);
         in.read(reinterpret_cast<char*>(&y), 4);
-        const PixelAspect a = MakePixelAspect(y, x);
+        const PixelShape a = MakePixelShape(y, x);
         return a.num ? std::to_string(a.num) + ":" + std::to_string(a.den) : "";
     }
     std::string sar =
@@ -481,7 +481,7 @@ TEST_P(Aspect, OutputsKeepTheSourcesDisplayShape)
     ASSERT_TRUE(h.host.errorBoxes.empty())
         << QString::fromStdWString(h.host.errorBoxes[0].text).toStdString();
     ASSERT_TRUE(fs::exists(path)) << path;
-    EXPECT_EQ(PixelShape(path), c.shape) << path;
+    EXPECT_EQ(ProbedPixelShape(path), c.shape) << path;
 }
 
 // wide.mpg is 720x480 at 16:9 (pixels 32:27); dvd/whole.vob 720x480 at 4:3 (pixels 8:9).

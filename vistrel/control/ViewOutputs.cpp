@@ -6,7 +6,7 @@
 #include "ErrorNumbers.h"
 #include "ImageSequenceName.h"
 #include "Lang.h"
-#include "OutputAspect.h"
+#include "OutputPixelShape.h"
 #include "ResImgFile.h"
 #include "ResolveExistingFile.h"
 #include "TextConv.h"
@@ -64,9 +64,9 @@ BITMAPINFOHEADER CVistrelView::OutputFormat()
     CPictrix& decoder = Decoder();
     const BITMAPINFOHEADER picture = decoder.GetFrameHeader();
     BITMAPINFOHEADER format = m_bihOut;
-    const PixelAspect aspect = OutputPixelAspect(decoder.GetAspectText(), picture.biWidth, picture.biHeight,
-                                                 m_rcClip, format.biWidth, format.biHeight);
-    SetPixelAspect(format, aspect.num, aspect.den);
+    const PixelShape aspect = OutputPixelShape(decoder.GetAspectText(), picture.biWidth, picture.biHeight,
+                                               m_rcClip, format.biWidth, format.biHeight);
+    SetPixelShape(format, aspect.num, aspect.den);
     return format;
 }
 

@@ -103,7 +103,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // The frame rate handed to the writers: fps x 10000, times 0.8 with the 4/5 reduction.
     int OutputFrameRate();
     // The output header handed to the writers: the output size with the pixel shape that keeps the
-    // source's display aspect (PixelAspect.h).
+    // source's display aspect (PixelShape.h).
     BITMAPINFOHEADER OutputFormat();
     // The image files of the last play with outputs, by type in the order BMP, JPEG, TIFF, PNG.
     const std::array<ImageFilesWritten, 4>& ImagesWritten() const { return m_imagesWritten; }

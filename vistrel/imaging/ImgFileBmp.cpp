@@ -3,7 +3,7 @@
 #include "Dib.h"
 #include "MemBuff.h"
 #include "PackedDib.h"
-#include "PixelAspect.h"
+#include "PixelShape.h"
 #include "WideFile.h"
 
 #include <cstdlib>
@@ -114,7 +114,7 @@ BOOL CImgFileBmp::Write(const BYTE* bits, BITMAPINFOHEADER& header, const wchar_
 {
     if (!bits || PackedDibRgb24Bytes(header.biWidth, header.biHeight) == 0)
         return FALSE;
-    header = DibHeaderKeepingAspect(header);
+    header = DibHeaderKeepingShape(header);
     FILE* file = OpenWideFile(path, "wb");
     if (!file)
         return FALSE;

@@ -5,7 +5,7 @@
 #include "JpegErrorManager.h"
 #include "JpegMemorySource.h"
 #include "PackedDib.h"
-#include "PixelAspect.h"
+#include "PixelShape.h"
 #include "WideFile.h"
 
 #include <cstdlib>
@@ -150,7 +150,7 @@ BOOL CImgFileJpeg::Write(const BYTE* bits, BITMAPINFOHEADER& header, const wchar
     const int height = header.biHeight;
     if (!bits || PackedDibRgb24Bytes(width, height) == 0)
         return FALSE;
-    header = DibHeaderKeepingAspect(header);
+    header = DibHeaderKeepingShape(header);
     const int stride = Rgb24Stride(width);
     FILE* file = OpenWideFile(path, "wb");
     if (!file)
@@ -172,8 +172,8 @@ BOOL CImgFileJpeg::Write(const BYTE* bits, BITMAPINFOHEADER& header, const wchar
     cinfo.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    PixelAspect aspect;
-    if (GetPixelAspect(header, aspect)) {
+    PixelShape aspect;
+    if (GetPixelShape(header, aspect)) {
         // Density unit 0: the densities are the pixel's width : height, as JFIF readers take them.
         cinfo.density_unit = 0;
         cinfo.X_density = static_cast<UINT16>(aspect.num);

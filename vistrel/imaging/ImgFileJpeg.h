@@ -3,7 +3,7 @@
 //
 // Write: RGB24 bits (bottom-up, 4-byte stride) of header.biWidth x header.biHeight; header is first
 // overwritten with MakeDibHeader of that size, keeping the pixel shape of its resolution fields
-// (PixelAspect.h), which the JFIF header then gives as its aspect ratio (density unit 0). Quality 1 to 100,
+// (PixelShape.h), which the JFIF header then gives as its aspect ratio (density unit 0). Quality 1 to 100,
 // baseline tables. TRUE only when the file was written completely and closed; a width or height below 1, or a
 // picture too large for one block, gives FALSE and no file (the header is then left alone). Read: the
 // contract of CImgFile. Colour and grey files give RGB24 (grey as three equal bytes); other component layouts

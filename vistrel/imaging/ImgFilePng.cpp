@@ -3,7 +3,7 @@
 #include "Dib.h"
 #include "MemBuff.h"
 #include "PackedDib.h"
-#include "PixelAspect.h"
+#include "PixelShape.h"
 #include "WideFile.h"
 
 #include <cstdlib>
@@ -96,8 +96,8 @@ BOOL CImgFilePng::Write(const BYTE* bits, const BITMAPINFOHEADER& header, const 
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    PixelAspect aspect;
-    if (GetPixelAspect(header, aspect))
+    PixelShape aspect;
+    if (GetPixelShape(header, aspect))
         // Unit 0: the pixel's width : height, in the order PNG readers take it.
         png_set_pHYs(png, info, static_cast<png_uint_32>(aspect.num), static_cast<png_uint_32>(aspect.den),
                      PNG_RESOLUTION_UNKNOWN);

@@ -2,7 +2,7 @@
 //
 // Write: RGB24 bits (bottom-up, 4-byte stride) of header.biWidth x header.biHeight as 8-bit RGB, no
 // interlacing, default compression and filtering, and the pixel shape of the header's resolution fields
-// (PixelAspect.h) as a pHYs chunk of unit 0; TRUE only when the file was written and closed.
+// (PixelShape.h) as a pHYs chunk of unit 0; TRUE only when the file was written and closed.
 // Read: the contract of CImgFile; only 8-bit RGB files (colour type 2) are accepted.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include "Dib.h"
 #include "MemBuff.h"
 #include "PackedDib.h"
-#include "PixelAspect.h"
+#include "PixelShape.h"
 #include "WideFile.h"
 
 #include <cstdlib>
@@ -151,8 +151,8 @@ BOOL CImgFileTiff::Write(const BYTE* bits, const BITMAPINFOHEADER& header, const
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    PixelAspect aspect;
-    if (GetPixelAspect(header, aspect)) {
+    PixelShape aspect;
+    if (GetPixelShape(header, aspect)) {
         // Pixels per unit across and down: a wide pixel has fewer across.
         TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(aspect.den));
         TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(aspect.num));

@@ -7,17 +7,17 @@
 #include "wintypes.h"
 
 // Pixel width : height, in lowest terms of at most 65535 each (the JPEG density field's range).
-struct PixelAspect {
+struct PixelShape {
     int num = 0;
     int den = 0;
 };
 
 // num : den in lowest terms; 0:0 when square, or num or den <= 0.
-PixelAspect MakePixelAspect(long long num, long long den);
+PixelShape MakePixelShape(long long num, long long den);
 // Sets the resolution fields for pixels num : den wide, near 72 dots per inch; num or den <= 0, or a
 // square shape, clears them.
-void SetPixelAspect(BITMAPINFOHEADER& bih, long long num, long long den);
+void SetPixelShape(BITMAPINFOHEADER& bih, long long num, long long den);
 // The shape the header holds; false (and 0:0) when square or unknown.
-bool GetPixelAspect(const BITMAPINFOHEADER& bih, PixelAspect& aspect);
+bool GetPixelShape(const BITMAPINFOHEADER& bih, PixelShape& aspect);
 // MakeDibHeader of the header's size with the header's pixel shape.
-BITMAPINFOHEADER DibHeaderKeepingAspect(const BITMAPINFOHEADER& bih);
+BITMAPINFOHEADER DibHeaderKeepingShape(const BITMAPINFOHEADER& bih);

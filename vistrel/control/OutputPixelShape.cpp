@@ -1,4 +1,4 @@
-#include "OutputAspect.h"
+#include "OutputPixelShape.h"
 
 #include <cmath>
 #include <cwctype>
@@ -30,8 +30,8 @@ bool ReadDecimal(const std::wstring& text, long long& value, long long& scale)
 
 } // namespace
 
-PixelAspect OutputPixelAspect(const std::wstring& dar, int pictureWidth, int pictureHeight,
-                              const ClipRect& clip, int outWidth, int outHeight)
+PixelShape OutputPixelShape(const std::wstring& dar, int pictureWidth, int pictureHeight,
+                            const ClipRect& clip, int outWidth, int outHeight)
 {
     const std::size_t colon = dar.find(L':');
     long long across = 0, acrossScale = 1, down = 0, downScale = 1;
@@ -49,5 +49,5 @@ PixelAspect OutputPixelAspect(const std::wstring& dar, int pictureWidth, int pic
     const long long den = down * acrossScale * pictureWidth * clipHeight * outWidth;
     if (std::fabs(static_cast<double>(num) / static_cast<double>(den) - 1.0) < 0.01)
         return {};
-    return MakePixelAspect(num, den);
+    return MakePixelShape(num, den);
 }

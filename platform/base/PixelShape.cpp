@@ -1,4 +1,4 @@
-#include "PixelAspect.h"
+#include "PixelShape.h"
 
 #include "Dib.h"
 
@@ -16,7 +16,7 @@ constexpr long long kPelsPerMeter72Dpi = 2835;
 
 // Terms beyond kMaxTerm are scaled down together, which moves the ratio by less than one part in
 // kMaxTerm.
-PixelAspect MakePixelAspect(long long num, long long den)
+PixelShape MakePixelShape(long long num, long long den)
 {
     if (num <= 0 || den <= 0)
         return {};
@@ -37,9 +37,9 @@ PixelAspect MakePixelAspect(long long num, long long den)
     return {static_cast<int>(num), static_cast<int>(den)};
 }
 
-void SetPixelAspect(BITMAPINFOHEADER& bih, long long num, long long den)
+void SetPixelShape(BITMAPINFOHEADER& bih, long long num, long long den)
 {
-    const PixelAspect a = MakePixelAspect(num, den);
+    const PixelShape a = MakePixelShape(num, den);
     if (a.num == 0) {
         bih.biXPelsPerMeter = 0;
         bih.biYPelsPerMeter = 0;
@@ -50,17 +50,17 @@ void SetPixelAspect(BITMAPINFOHEADER& bih, long long num, long long den)
     bih.biYPelsPerMeter = static_cast<LONG>(a.num * k);
 }
 
-bool GetPixelAspect(const BITMAPINFOHEADER& bih, PixelAspect& aspect)
+bool GetPixelShape(const BITMAPINFOHEADER& bih, PixelShape& aspect)
 {
-    aspect = MakePixelAspect(bih.biYPelsPerMeter, bih.biXPelsPerMeter);
+    aspect = MakePixelShape(bih.biYPelsPerMeter, bih.biXPelsPerMeter);
     return aspect.num != 0;
 }
 
-BITMAPINFOHEADER DibHeaderKeepingAspect(const BITMAPINFOHEADER& bih)
+BITMAPINFOHEADER DibHeaderKeepingShape(const BITMAPINFOHEADER& bih)
 {
-    PixelAspect aspect;
-    GetPixelAspect(bih, aspect);
+    PixelShape aspect;
+    GetPixelShape(bih, aspect);
     BITMAPINFOHEADER out = MakeDibHeader(bih.biWidth, bih.biHeight);
-    SetPixelAspect(out, aspect.num, aspect.den);
+    SetPixelShape(out, aspect.num, aspect.den);
     return out;
 }
