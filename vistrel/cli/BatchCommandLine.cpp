@@ -27,11 +27,12 @@ const char* const kImageTypes[] = {"bmp", "jpg", "tif", "png"}; // the order of 
 
 void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: vistrel-cli [--jobs N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]\n"
-                 "                   [--video none] [--progress text|json|none] [--log-program]\n"
-                 "                   [--first-number N] PROJECT.ini...\n"
-                 "(vistrel-cli --help tells more)\n");
+    std::fprintf(
+        stderr,
+        "usage: vistrel-cli [--jobs N] [--threads N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]\n"
+        "                   [--video none] [--progress text|json|none] [--log-program]\n"
+        "                   [--first-number N] PROJECT.ini...\n"
+        "(vistrel-cli --help tells more)\n");
 }
 
 RunOutputChoice OutputChoice(const BatchOptions& o)
@@ -88,6 +89,8 @@ int RunHere(const BatchOptions& o)
         doc->AttachView(&view);
         view.OnCreate();
         view.SetFirstBatchNumber(o.firstNumber);
+        if (o.threads > 0)
+            view.SetThreads(o.threads);
         // Bat Stop at the next picture once a signal came.
         host.onPump = [&] {
             if (InterruptSignal() != 0 && doc->m_nState != kStateStopped)

@@ -53,6 +53,8 @@ QStringList BatchOptions::SharedArguments() const
         args << QStringLiteral("--video") << QStringLiteral("none");
     if (logProgram)
         args << QStringLiteral("--log-program");
+    if (threads > 0)
+        args << QStringLiteral("--threads") << QString::number(threads);
     return args;
 }
 
@@ -66,6 +68,8 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
             continue;
         } else if (a == QLatin1String("--jobs") && hasValue) {
             ok = ParseInt(args[++i], 1, o.jobs);
+        } else if (a == QLatin1String("--threads") && hasValue) {
+            ok = ParseInt(args[++i], 1, o.threads);
         } else if (a == QLatin1String("--out") && hasValue) {
             o.out = QFileInfo(args[++i]).absoluteFilePath();
         } else if (a == QLatin1String("--images") && hasValue) {

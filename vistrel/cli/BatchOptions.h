@@ -8,6 +8,7 @@
 
 struct BatchOptions {
     int jobs = 1;
+    int threads = 0; // 0: one per core
     QString out;
     QStringList images;
     int interval = 0;  // 0: the stored setting

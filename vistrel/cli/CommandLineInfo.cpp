@@ -12,6 +12,8 @@ namespace
 const char* const kBatchOptions =
     "  --jobs N           run up to N projects at once, each in its own process, numbered as in\n"
     "                     one batch; every running job shows its progress\n"
+    "  --threads N        threads that write a project's files (default: one per core); 1 writes\n"
+    "                     every file on the decoding thread. The files are the same either way\n"
     "  --out DIR          output folder for this run (the stored setting is kept)\n"
     "  --images LIST      also write image files: any of jpg,bmp,tif,png\n"
     "  --interval N       image output interval for this run\n"

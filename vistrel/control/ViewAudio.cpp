@@ -35,6 +35,8 @@ int CVistrelView::OnAudioFormat()
     CPictrix& decoder = Decoder();
     const int rate = decoder.GetSampleRate();
     if (!m_doc.m_bExtracting) {
+        // The writers change format here: their threads first finish what they hold.
+        m_outputs.Drain();
         // Normally made before the run; here only when the source's rate was not known then.
         if (AviAudioOn() && !Avi().HasAudioStream()) {
             const int e = OpenAviAudio(rate);
@@ -111,16 +113,18 @@ void CVistrelView::RoutePcm(BYTE* data, int bytes)
         }
         return;
     }
+    const std::uint64_t key = OutputPipeline::Key(m_nFrameCount, OutputPipeline::kAudio);
     if (AviAudioOn()) {
-        const int e = Avi().WriteAudio(data, bytes);
-        if (e != 0)
-            throw e;
+        const std::shared_ptr<const BYTE> pcm = m_outputs.Keep(data, static_cast<std::size_t>(bytes));
+        m_outputs.Avi().Post(key, [this, pcm, bytes] { return Avi().WriteAudio(pcm.get(), bytes); });
     }
     if (m_doc.m_bOutWMV) {
         const short* converted = nullptr;
         const int k = m_pcmConv.m_pClass->Convert(reinterpret_cast<const short*>(data), bytes, &converted);
-        const int e = Wmv().WriteAudio(reinterpret_cast<const BYTE*>(converted), k);
-        if (e != 0)
-            throw e;
+        const std::shared_ptr<const BYTE> pcm =
+            m_outputs.Keep(reinterpret_cast<const BYTE*>(converted), static_cast<std::size_t>(k > 0 ? k : 0));
+        m_outputs.Wmv().Post(key, [this, pcm, k] { return Wmv().WriteAudio(pcm.get(), k); });
     }
+    if (m_outputs.Failed())
+        throw SettleOutputs();
 }

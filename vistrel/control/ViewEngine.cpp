@@ -46,6 +46,10 @@ int CVistrelView::RunDecode()
     } catch (...) {
         result = kErrUnknownException;
     }
+    // The writers' own failure comes second to the one that ended the run.
+    const int writers = SettleOutputs();
+    if (writers != 0 && result == 0)
+        Report(writers);
     --m_nRunDepth;
     m_bOutputRun = outerOutputRun;
     DrawStatus();
@@ -92,7 +96,9 @@ int CVistrelView::OnDecodedFrame()
     if (m_nFrameCount % (interval < 30 ? interval : 30) == 0)
         DrawStatus();
     if (m_doc.m_nState != kStateStopped) {
-        const int e = WriteFrameOutputs(m_nFrameCount);
+        int e = WriteFrameOutputs(m_nFrameCount);
+        if (e == 0 && m_outputs.Failed())
+            e = SettleOutputs();
         if (e != 0) {
             Report(e);
             return e;
@@ -228,6 +234,8 @@ BOOL CVistrelView::WaitWhilePaused()
         PumpMessages();
         if (m_doc.m_nState != kStatePaused)
             return TRUE;
+        // A paused run has everything decoded so far on disk.
+        m_outputs.Drain();
         m_host.Sleep(10);
     }
 }

@@ -16,6 +16,7 @@
 #include "wmv/EncWMVWMA.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 
 namespace
@@ -179,6 +180,7 @@ void CVistrelView::SeekToRunStart()
 void CVistrelView::RunPasses()
 {
     const int passes = Wmv().IsTwoPass() ? 2 : 1;
+    m_outputs.Start(m_nThreads);
     for (int pass = 0; pass < passes; ++pass) {
         SeekToRunStart();
         int e = RunDecode();
@@ -193,6 +195,7 @@ void CVistrelView::RunPasses()
         break;
     }
     m_doc.SetModifiedFlag(FALSE);
+    m_outputs.Stop();
     if (AnyOutput())
         m_host.Beep();
     CloseWriters();
@@ -223,52 +226,73 @@ void CVistrelView::RemoveRunFiles()
     m_runFiles.clear();
 }
 
+int CVistrelView::SettleOutputs()
+{
+    return m_outputs.Settle(m_imagesWritten);
+}
+
+void CVistrelView::PostImageFiles(int count, const std::shared_ptr<const BYTE>& picture)
+{
+    struct ImageFile {
+        ImageSequenceType type;
+        std::wstring name;
+    };
+    const struct {
+        BOOL on;
+        ImageSequenceType type;
+    } images[] = {{m_doc.m_bOutBMP, ImageSequenceType::Bmp},
+                  {m_doc.m_bOutJPG, ImageSequenceType::Jpeg},
+                  {m_doc.m_bOutTIF, ImageSequenceType::Tiff},
+                  {m_doc.m_bOutPNG, ImageSequenceType::Png}};
+    const std::wstring base = ImageSequenceBase(m_doc.m_info.m_strHozon, m_doc.m_strSource);
+    std::vector<ImageFile> files;
+    for (const auto& image : images)
+        if (image.on)
+            files.push_back({image.type, ImageSequenceFileName(base, image.type, count)});
+    if (files.empty())
+        return;
+    OutputPipeline& outputs = m_outputs;
+    m_outputs.Images().Post(OutputPipeline::Key(count, OutputPipeline::kImages),
+                            [&outputs, picture, format = OutputFormat(), quality = m_doc.m_info.m_nQuality,
+                             files = std::move(files), count]() mutable {
+                                CResImgFile writer;
+                                for (const ImageFile& file : files) {
+                                    if (!writer.Write(picture.get(), format, file.name.c_str(), quality))
+                                        return kErrOutput;
+                                    outputs.RecordImage(count, file.type, file.name);
+                                }
+                                return 0;
+                            });
+}
+
 int CVistrelView::WriteFrameOutputs(int count)
 {
     const BYTE* bits = m_pBits;
+    BITMAPINFOHEADER h = Decoder().GetFrameHeader();
     if (!m_bNoResize && AnyOutput()) {
         Filter().SetClipRect(m_rcClip);
-        BITMAPINFOHEADER h = Decoder().GetFrameHeader();
         // Image outputs follow a picture that changes size; the buffer grows with them.
         m_bufOut.GetBuffer(Rgb24Stride(m_bihOut.biWidth) * m_bihOut.biHeight);
         bits = Filter().ApplyResize(m_pBits, m_bufOut.m_pBuff, static_cast<std::size_t>(m_bufOut.GetBytes()),
                                     &h, &m_bihOut);
         if (!bits)
             return kErrNoMemory;
+        h = m_bihOut;
     }
     const bool firstOfTwo = Wmv().IsTwoPass() != 0;
-    if (IsImageSequencePicture(count, m_doc.m_info.m_nPerFile) && !firstOfTwo) {
-        const struct {
-            BOOL on;
-            ImageSequenceType type;
-        } images[] = {{m_doc.m_bOutBMP, ImageSequenceType::Bmp},
-                      {m_doc.m_bOutJPG, ImageSequenceType::Jpeg},
-                      {m_doc.m_bOutTIF, ImageSequenceType::Tiff},
-                      {m_doc.m_bOutPNG, ImageSequenceType::Png}};
-        const std::wstring base = ImageSequenceBase(m_doc.m_info.m_strHozon, m_doc.m_strSource);
-        BITMAPINFOHEADER format = OutputFormat();
-        CResImgFile writer;
-        for (const auto& image : images) {
-            if (!image.on)
-                continue;
-            const std::wstring name = ImageSequenceFileName(base, image.type, count);
-            if (!writer.Write(bits, format, name.c_str(), m_doc.m_info.m_nQuality))
-                return kErrOutput;
-            ImageFilesWritten& written = m_imagesWritten[static_cast<std::size_t>(image.type)];
-            if (written.count++ == 0)
-                written.first = name;
-            written.last = name;
-        }
-    }
-    if (m_doc.m_bOutAVI && !firstOfTwo) {
-        const int e = Avi().WriteFrame(bits);
-        if (e != 0)
-            return e;
-    }
-    if (m_doc.m_bOutWMV) {
-        const int e = Wmv().WriteFrame(bits);
-        if (e != 0)
-            return e;
-    }
+    const bool images = IsImageSequencePicture(count, m_doc.m_info.m_nPerFile) && !firstOfTwo;
+    const bool avi = m_doc.m_bOutAVI && !firstOfTwo;
+    if (!images && !avi && !m_doc.m_bOutWMV)
+        return 0;
+    const std::shared_ptr<const BYTE> picture =
+        m_outputs.Keep(bits, static_cast<std::size_t>(Rgb24Stride(h.biWidth)) * std::abs(h.biHeight));
+    if (images)
+        PostImageFiles(count, picture);
+    if (avi)
+        m_outputs.Avi().Post(OutputPipeline::Key(count, OutputPipeline::kAviFrame),
+                             [this, picture] { return Avi().WriteFrame(picture.get()); });
+    if (m_doc.m_bOutWMV)
+        m_outputs.Wmv().Post(OutputPipeline::Key(count, OutputPipeline::kWmvFrame),
+                             [this, picture] { return Wmv().WriteFrame(picture.get()); });
     return 0;
 }

@@ -4,9 +4,10 @@
 // serves the batch. It uses no Qt Widgets: drawing, questions, dialogs and event pumping go through
 // its ViewHost.
 //
-// Threads: the user-interface thread only. A run pumps events between pictures, so every command
-// may arrive re-entrantly while RunDecode is on the stack; the engine state of the document and the
-// enabling rules (OnUpdateCommand) are the guards.
+// Threads: the user-interface thread, except the writers of an output run, which take their
+// pictures and audio through an OutputPipeline and never call the host. A run pumps events between pictures,
+// so every command may arrive re-entrantly while RunDecode is on the stack; the engine state of the document
+// and the enabling rules (OnUpdateCommand) are the guards.
 //
 // Ownership: the view keeps references to the document and the host, which outlive it. The decoder
 // component keeps one global decoder, so only one view exists at a time; OnDecoderEvent reaches it
@@ -18,16 +19,19 @@
 #include "ErrorReport.h"
 #include "IOdataE.h"
 #include "MemBuff.h"
+#include "OutputPipeline.h"
 #include "PictrixWrapper.h"
 #include "StatusBoxes.h"
 #include "TimeMmanager.h"
 #include "ViewSeam.h"
 #include "wintypes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CEncAVI2;
@@ -41,13 +45,6 @@ class ViewHost;
 struct PictureSize {
     int width = 0;
     int height = 0;
-};
-
-// The image files of one type that a run wrote: how many, the first and the last name.
-struct ImageFilesWritten {
-    int count = 0;
-    std::wstring first;
-    std::wstring last;
 };
 
 // The play range: positions in bytes, in effect while on.
@@ -106,7 +103,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // source's display aspect (PixelShape.h).
     BITMAPINFOHEADER OutputFormat();
     // The image files of the last play with outputs, by type in the order BMP, JPEG, TIFF, PNG.
-    const std::array<ImageFilesWritten, 4>& ImagesWritten() const { return m_imagesWritten; }
+    const ImageFilesByType& ImagesWritten() const { return m_imagesWritten; }
 
     // Projects and batch.
     // 0, or an error number; for kErrProjectValue, detail receives "KEY=value" of the value refused.
@@ -218,6 +215,9 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void SetRange(const PlayRange& range);
     // The number the next batch project carries; each project run counts on from it. 0: no batch.
     void SetFirstBatchNumber(int number) { m_nBatchNo = number; }
+    // Threads for an output run's writers; 1 runs every write on the engine's thread.
+    void SetThreads(int threads) { m_nThreads = threads > 0 ? threads : 1; }
+    int Threads() const { return m_nThreads; }
 
   private:
     // Thrown by OnRunEnd (and a cancelled extraction format) to leave the run; not an error number.
@@ -243,6 +243,9 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // Deletes the AVI, WMV and audio files the current run created: what a failed run leaves is
     // incomplete. Finished image files are not among them.
     void RemoveRunFiles();
+    // Waits for the writers; the first error of their work by order, or 0.
+    int SettleOutputs();
+    void PostImageFiles(int count, const std::shared_ptr<const BYTE>& picture);
     std::wstring SourceStem() const;
     void BuildOutputPaths(bool batchNames);
     std::uint64_t StreamLength();
@@ -290,7 +293,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int m_nBatchResult = 0;
     int m_nRunError = 0;                  // the first error number reported since the run began
     std::vector<std::wstring> m_runFiles; // the AVI, WMV and audio files the run created
-    std::array<ImageFilesWritten, 4> m_imagesWritten;
+    ImageFilesByType m_imagesWritten;
     // The view's modeless windows (shown by the host) are open.
     bool m_bInfoOpen = false;
     bool m_bUnfilteredOpen = false;
@@ -299,4 +302,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int m_nRunDepth = 0;       // runs on the stack (RunDecode re-entered through the event pump)
     bool m_bOutputRun = false; // a run that writes outputs is on the stack, running or paused
     PictureSize m_lastPicture; // the size of the picture filtered last
+    int m_nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // Last of the members: its threads end before the writers they use go.
+    OutputPipeline m_outputs;
 };

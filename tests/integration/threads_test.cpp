@@ -1,0 +1,206 @@
+// The engine's writers on worker threads: a run with one thread and the same run with three give
+// the same files, byte for byte, for every output kind and for runs that end early through Stop, an
+// error or the range end; a paused run has the serial engine's files on disk.
+#include "EngineHarness.h"
+
+#include "CommandIds.h"
+#include "OutputChoices.h"
+#include "avi/EncAVI2.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+
+namespace
+{
+
+// Every entry of the output folder: a file's bytes, or "<folder>".
+using Contents = std::map<std::string, std::string>;
+
+Contents ContentsOf(const fs::path& folder)
+{
+    Contents contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string& bytes = contents[entry.path().filename().string()];
+        if (entry.is_directory()) {
+            bytes = "<folder>";
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return contents;
+}
+
+struct RunCase {
+    const char* name;
+    const char* fixture;
+    // Sets the outputs, and what the user does during the run.
+    std::function<void(EngineHarness&)> setup;
+    bool extractWav = false;
+    const wchar_t* error = nullptr; // the error box's caption, when the run fails
+};
+
+struct RunResult {
+    Contents files;
+    int pictures = 0;
+    std::vector<std::wstring> errors;
+};
+
+RunResult RunWith(int threads, const RunCase& c)
+{
+    EngineHarness h;
+    EXPECT_EQ(h.Open(c.fixture), 0);
+    h.view->SetThreads(threads);
+    c.setup(h);
+    if (c.extractWav) {
+        h.host.extractKind = 1;
+        h.host.audioFormatTag = 1;
+        h.host.audioRate = 48000;
+        h.view->OnCommand(cmd::kExtractAudio);
+    } else {
+        h.Play();
+    }
+    RunResult run{ContentsOf(h.out), h.view->FrameCount(), {}};
+    for (const auto& box : h.host.errorBoxes)
+        run.errors.push_back(box.caption);
+    return run;
+}
+
+void Images(EngineHarness& h)
+{
+    h.doc->m_bOutBMP = TRUE;
+    h.doc->m_bOutJPG = TRUE;
+    h.doc->m_bOutTIF = TRUE;
+    h.doc->m_bOutPNG = TRUE;
+}
+
+void Avi(EngineHarness& h, DWORD handler)
+{
+    h.doc->m_bOutAVI = TRUE;
+    h.view->Avi().GetSetting().m_fccHandler = handler;
+    h.view->Avi().GetSetting().m_nQuality = 80;
+}
+
+// Stops the run once `at` pictures have been decoded.
+void StopAt(EngineHarness& h, int at)
+{
+    h.host.onPump = [&h, at] {
+        if (h.view->FrameCount() == at && h.doc->m_nState == kStateRunning)
+            h.view->OnCommand(cmd::kStop);
+    };
+}
+
+void PrintTo(const RunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SameFiles : public ::testing::TestWithParam<RunCase>
+{
+};
+
+TEST_P(SameFiles, WhateverTheNumberOfThreads)
+{
+    const RunCase& c = GetParam();
+    const RunResult serial = RunWith(1, c);
+    const RunResult threaded = RunWith(3, c);
+    ASSERT_FALSE(serial.files.empty());
+    // After an error the decoder may have gone further ahead; only the files have to agree.
+    if (!c.error) {
+        EXPECT_EQ(threaded.pictures, serial.pictures);
+    }
+    EXPECT_EQ(threaded.errors, serial.errors);
+    ASSERT_EQ(serial.errors.size(), c.error ? 1u : 0u);
+    if (c.error) {
+        EXPECT_EQ(serial.errors[0], c.error);
+    }
+    ASSERT_EQ(threaded.files.size(), serial.files.size());
+    for (const auto& [name, bytes] : serial.files) {
+        const auto other = threaded.files.find(name);
+        ASSERT_NE(other, threaded.files.end()) << name;
+        EXPECT_TRUE(other->second == bytes) << name << " differs";
+    }
+}
+
+const DWORD kMjpg = MakeFourCC('M', 'J', 'P', 'G');
+const DWORD kFmp4 = MakeFourCC('F', 'M', 'P', '4');
+const DWORD kH264 = MakeFourCC('H', '2', '6', '4');
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, SameFiles,
+    ::testing::Values(
+        RunCase{"AviMjpgWithAc3Audio", "dvd/whole.vob", [](EngineHarness& h) { Avi(h, kMjpg); }},
+        RunCase{"AviMpeg4WithPcmAudioAndJpegs", "lpcm.mpg",
+                [](EngineHarness& h) {
+                    Avi(h, kFmp4);
+                    h.doc->m_bOutJPG = TRUE;
+                }},
+        RunCase{"AviH264", "lpcm.mpg", [](EngineHarness& h) { Avi(h, kH264); }},
+        RunCase{"WmvOnePass", "lpcm.mpg", [](EngineHarness& h) { UseWmvPrx(h, false); }},
+        RunCase{"WmvTwoPassesWithPngs", "lpcm.mpg",
+                [](EngineHarness& h) {
+                    UseWmvPrx(h, true);
+                    h.doc->m_bOutPNG = TRUE;
+                }},
+        RunCase{"EveryImageKind", "noaudio.mpg", Images},
+        RunCase{"EveryTenthPictureResized", "noaudio.mpg",
+                [](EngineHarness& h) {
+                    Images(h);
+                    h.doc->m_info.m_nPerFile = 10;
+                    h.view->SetClipAndOutputSize(h.view->Clip(), 200, 150);
+                }},
+        RunCase{"WavExtraction", "dvd/whole.vob", [](EngineHarness& h) { h.view->OnCommand(32819); }, true},
+        RunCase{"StopWithAviAndImages", "lpcm.mpg",
+                [](EngineHarness& h) {
+                    Avi(h, kMjpg);
+                    Images(h);
+                    StopAt(h, 40);
+                }},
+        RunCase{"AnImageThatCannotBeWritten", "noaudio.mpg",
+                [](EngineHarness& h) {
+                    Avi(h, kMjpg);
+                    Images(h);
+                    fs::create_directories(h.out / "noaudio 0000012.tif");
+                },
+                false, L"Error.No.0502"},
+        RunCase{"RangeEnd", "noaudio.mpg",
+                [](EngineHarness& h) {
+                    h.doc->m_bOutJPG = TRUE;
+                    h.view->SetRange({true, 0, 150000});
+                }}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// Pausing at picture 30: while the run waits, the files on disk are those the serial engine has
+// written by then, and the finished run is the same as the serial one.
+TEST(Threads, APausedRunHasTheSerialFilesOnDisk)
+{
+    Contents atPause[2];
+    Contents atEnd[2];
+    for (int i = 0; i < 2; ++i) {
+        EngineHarness h;
+        ASSERT_EQ(h.Open("lpcm.mpg"), 0);
+        h.view->SetThreads(i == 0 ? 1 : 3);
+        Images(h);
+        bool paused = false;
+        h.host.onPump = [&] {
+            if (!paused && h.view->FrameCount() == 30) {
+                paused = true;
+                h.view->OnCommand(cmd::kPause);
+            } else if (paused && h.doc->m_nState == kStatePaused) {
+                atPause[i] = ContentsOf(h.out);
+                h.view->OnCommand(cmd::kPause);
+            }
+        };
+        h.Play();
+        atEnd[i] = ContentsOf(h.out);
+    }
+    EXPECT_EQ(atPause[0].size(), 4u * 30u);
+    EXPECT_TRUE(atPause[1] == atPause[0]);
+    EXPECT_TRUE(atEnd[1] == atEnd[0]);
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "OutputPipeline.h"
+
+#include "TextConv.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+// Frames and audio blocks that may wait for the AVI or the WMV writer: enough to ride over a slow
+// picture, few enough to keep memory close to the serial engine's.
+constexpr std::size_t kWriterQueue = 8;
+
+} // namespace
+
+OutputPipeline::OutputPipeline() : m_images(m_gate), m_avi(m_gate), m_wmv(m_gate) {}
+
+OutputPipeline::~OutputPipeline()
+{
+    Stop();
+}
+
+void OutputPipeline::Start(int threads)
+{
+    Stop();
+    if (threads <= 1)
+        return;
+    m_images.Start(threads, static_cast<std::size_t>(threads));
+    m_avi.Start(1, kWriterQueue);
+    m_wmv.Start(1, kWriterQueue);
+}
+
+void OutputPipeline::Stop()
+{
+    m_images.Stop();
+    m_avi.Stop();
+    m_wmv.Stop();
+}
+
+std::shared_ptr<const BYTE> OutputPipeline::Keep(const BYTE* bits, std::size_t bytes) const
+{
+    if (!m_images.Threaded())
+        return std::shared_ptr<const BYTE>(std::shared_ptr<const BYTE>(), bits);
+    auto copy = std::make_shared<std::vector<BYTE>>(bits, bits + bytes);
+    return std::shared_ptr<const BYTE>(copy, copy->data());
+}
+
+void OutputPipeline::RecordImage(int picture, ImageSequenceType type, const std::wstring& name)
+{
+    std::lock_guard lock(m_recordsMutex);
+    m_records.push_back({picture, type, name});
+}
+
+void OutputPipeline::Drain()
+{
+    m_images.Drain();
+    m_avi.Drain();
+    m_wmv.Drain();
+}
+
+int OutputPipeline::Settle(ImageFilesByType& written)
+{
+    Drain();
+    std::uint64_t errorKey = 0;
+    const int error = m_gate.Take(&errorKey);
+    std::vector<ImageRecord> records;
+    {
+        std::lock_guard lock(m_recordsMutex);
+        records.swap(m_records);
+    }
+    std::stable_sort(records.begin(), records.end(), [](const ImageRecord& a, const ImageRecord& b) {
+        return a.picture != b.picture ? a.picture < b.picture : a.type < b.type;
+    });
+    for (const ImageRecord& record : records) {
+        if (error != 0 && Key(record.picture, kImages) > errorKey) {
+            std::remove(ToNarrow(record.name).c_str());
+            continue;
+        }
+        ImageFilesWritten& files = written[static_cast<std::size_t>(record.type)];
+        if (files.count++ == 0)
+            files.first = record.name;
+        files.last = record.name;
+    }
+    return error;
+}

@@ -1,0 +1,70 @@
+// The writers of an output run on worker threads: image files on a pool, the AVI and the WMV writer
+// each on a thread of its own that takes frames and audio in the order they were posted. The keys
+// follow the serial engine's order (a picture's image files, its AVI frame, its WMV frame, then the
+// audio that comes after it), so a failed run leaves the files the serial engine would have left.
+#pragma once
+
+#include "ImageSequenceName.h"
+#include "WorkerPool.h"
+#include "wintypes.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The image files of one type that a run wrote: how many, the first and the last name.
+struct ImageFilesWritten {
+    int count = 0;
+    std::wstring first;
+    std::wstring last;
+};
+
+using ImageFilesByType = std::array<ImageFilesWritten, 4>;
+
+class OutputPipeline
+{
+  public:
+    enum Stage { kImages, kAviFrame, kWmvFrame, kAudio };
+    static std::uint64_t Key(int picture, Stage stage)
+    {
+        return static_cast<std::uint64_t>(picture) * 4 + stage;
+    }
+
+    OutputPipeline();
+    ~OutputPipeline();
+
+    // threads <= 1: every write runs at once on the engine's thread, as in the serial engine.
+    void Start(int threads);
+    void Stop();
+    // Bytes that stay valid while a posted write needs them: a copy when workers take the writes.
+    std::shared_ptr<const BYTE> Keep(const BYTE* bits, std::size_t bytes) const;
+
+    WorkerPool& Images() { return m_images; }
+    WorkerPool& Avi() { return m_avi; }
+    WorkerPool& Wmv() { return m_wmv; }
+    // From any thread: an image file of that picture is complete.
+    void RecordImage(int picture, ImageSequenceType type, const std::wstring& name);
+
+    bool Failed() const { return m_gate.Failed(); }
+    void Drain();
+    // Drains; adds the image files written since the last call to written, in picture order, and
+    // returns the first error by order (0 if none). Image files of pictures after that error are
+    // removed: the serial engine stops before it writes them.
+    int Settle(ImageFilesByType& written);
+
+  private:
+    struct ImageRecord {
+        int picture;
+        ImageSequenceType type;
+        std::wstring name;
+    };
+
+    ErrorGate m_gate;
+    WorkerPool m_images;
+    WorkerPool m_avi;
+    WorkerPool m_wmv;
+    std::mutex m_recordsMutex;
+    std::vector<ImageRecord> m_records;
+};
