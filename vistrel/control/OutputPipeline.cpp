@@ -12,6 +12,7 @@ namespace
 // Frames and audio blocks that may wait for the AVI or the WMV writer: enough to ride over a slow
 // picture, few enough to keep memory close to the serial engine's.
 constexpr std::size_t kWriterQueue = 8;
+constexpr std::size_t kSpareBuffers = 16;
 
 } // namespace
 
@@ -43,8 +44,41 @@ std::shared_ptr<const BYTE> OutputPipeline::Keep(const BYTE* bits, std::size_t b
 {
     if (!m_images.Threaded())
         return std::shared_ptr<const BYTE>(std::shared_ptr<const BYTE>(), bits);
-    auto copy = std::make_shared<std::vector<BYTE>>(bits, bits + bytes);
-    return std::shared_ptr<const BYTE>(copy, copy->data());
+    std::vector<BYTE>* buffer = m_spare->Take();
+    buffer->assign(bits, bits + bytes);
+    return std::shared_ptr<const BYTE>(buffer->data(),
+                                       [spare = m_spare, buffer](const BYTE*) { spare->Give(buffer); });
+}
+
+std::vector<BYTE>* OutputPipeline::SpareBuffers::Take()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_buffers.empty()) {
+            std::vector<BYTE>* buffer = m_buffers.back();
+            m_buffers.pop_back();
+            return buffer;
+        }
+    }
+    return new std::vector<BYTE>();
+}
+
+void OutputPipeline::SpareBuffers::Give(std::vector<BYTE>* buffer)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_buffers.size() < kSpareBuffers) {
+            m_buffers.push_back(buffer);
+            return;
+        }
+    }
+    delete buffer;
+}
+
+OutputPipeline::SpareBuffers::~SpareBuffers()
+{
+    for (std::vector<BYTE>* buffer : m_buffers)
+        delete buffer;
 }
 
 void OutputPipeline::RecordImage(int picture, ImageSequenceType type, const std::wstring& name)

@@ -61,6 +61,21 @@ class OutputPipeline
         std::wstring name;
     };
 
+    // Buffers of pictures the writers are done with, for the next pictures: a new buffer for every
+    // picture would cost the kernel a fresh mapping each time.
+    class SpareBuffers
+    {
+      public:
+        std::vector<BYTE>* Take();
+        void Give(std::vector<BYTE>* buffer);
+        ~SpareBuffers();
+
+      private:
+        std::mutex m_mutex;
+        std::vector<std::vector<BYTE>*> m_buffers;
+    };
+
+    std::shared_ptr<SpareBuffers> m_spare = std::make_shared<SpareBuffers>();
     ErrorGate m_gate;
     WorkerPool m_images;
     WorkerPool m_avi;
