@@ -18,6 +18,7 @@ class FakeView : public IViewSeam
     QList<int> ran;
     QStringList opened;
     int openResult = 0;
+    int threads = 0;
 
     bool OnCommand(int id) override
     {
@@ -33,6 +34,7 @@ class FakeView : public IViewSeam
         ui.enabled = true;
         return true;
     }
+    void SetThreads(int count) override { threads = count; }
     int OpenSource(const std::wstring& path) override
     {
         opened << QString::fromStdWString(path);

@@ -9,6 +9,7 @@
 #include "Looks.h"
 #include "MyAboutDlg.h"
 #include "QtPrinters.h"
+#include "ThreadSetting.h"
 #include "ToolbarCustomizeDlg.h"
 #include "VistrelApp.h"
 
@@ -364,7 +365,7 @@ struct LangChoiceReset {
 };
 
 // The item with the id in the Language popup of the Other menu, as the bar shows it now.
-QAction* LanguageItem(CMainFrame& frame, int id)
+QAction* OtherPopupItem(CMainFrame& frame, int id)
 {
     QMenu* other = frame.RightMenuBar()->actions().first()->menu();
     for (QAction* entry : other->actions())
@@ -398,7 +399,7 @@ TEST(Language, ChoiceInTheOtherMenuAppliesAtOnceAndAtTheNextStart)
         CMainFrame& frame = *app.Frame();
         for (const Step& step : steps) {
             SCOPED_TRACE(step.id);
-            QAction* item = LanguageItem(frame, step.id);
+            QAction* item = OtherPopupItem(frame, step.id);
             ASSERT_NE(item, nullptr);
             item->trigger();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -408,7 +409,7 @@ TEST(Language, ChoiceInTheOtherMenuAppliesAtOnceAndAtTheNextStart)
             EXPECT_EQ(LoadLangChoice(ApplicationProfile()), step.stored);
             frame.UpdateCommandUI();
             for (int id : {cmd::kLangSystem, cmd::kLangJapanese, cmd::kLangEnglish})
-                EXPECT_EQ(LanguageItem(frame, id)->isChecked(), id == step.id) << id;
+                EXPECT_EQ(OtherPopupItem(frame, id)->isChecked(), id == step.id) << id;
         }
     }
     // Stored and started again: the frame comes up in the chosen language whatever the system says.
@@ -418,6 +419,31 @@ TEST(Language, ChoiceInTheOtherMenuAppliesAtOnceAndAtTheNextStart)
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_EQ(app.Frame()->MenuResourceId(), 128);
     EXPECT_EQ(LoadLangString(43069, 43070), QStringLiteral(" 標準"));
+}
+
+TEST(Threads, ChoiceInTheOtherMenuGoesToTheViewAndToTheNextStart)
+{
+    const struct {
+        int id;
+        int stored;
+    } steps[] = {{cmd::kThreadsFirst, 1}, {cmd::kThreadsLast, 8}, {cmd::kThreadsPerCore, 0}, {32875, 2}};
+    {
+        FrameFixture f(false);
+        EXPECT_EQ(f.view.threads, ThreadsOfChoice(0)) << "one per core before any choice";
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.id);
+            QAction* item = OtherPopupItem(*f.frame, step.id);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            EXPECT_EQ(LoadThreadChoice(ApplicationProfile()), step.stored);
+            EXPECT_EQ(f.view.threads, ThreadsOfChoice(step.stored));
+            f.frame->UpdateCommandUI();
+            for (int id = cmd::kThreadsPerCore; id <= cmd::kThreadsLast; ++id)
+                EXPECT_EQ(OtherPopupItem(*f.frame, id)->isChecked(), id == step.id) << id;
+        }
+    }
+    FrameFixture next(true);
+    EXPECT_EQ(next.view.threads, 2) << "the stored choice at the next start";
 }
 
 TEST(Customize, ButtonsAreRearrangedAndNewToolbarsGetTheCustomizeButton)

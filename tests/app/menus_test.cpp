@@ -132,6 +132,12 @@ const char* const kEnglishRight = R"(Other(&T)
     32871 Japanese(&J)
     32872 English(&E)
     32870 Follow the System(&S)
+  > Threads(&T)
+    32873 One per Core(&C)
+    32874 1
+    32875 2
+    32876 4
+    32877 8
 Help(&H)
   57670 Help	F1
   -

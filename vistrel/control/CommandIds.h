@@ -78,6 +78,10 @@ inline constexpr int kCustomize = 124;
 inline constexpr int kLangSystem = 32870;
 inline constexpr int kLangJapanese = 32871;
 inline constexpr int kLangEnglish = 32872;
+// Threads of an output run: one per core, then 1, 2, 4 and 8
+inline constexpr int kThreadsPerCore = 32873;
+inline constexpr int kThreadsFirst = 32874;
+inline constexpr int kThreadsLast = 32877;
 // Help
 inline constexpr int kHelp = 57670;
 inline constexpr int kAbout = 57664;

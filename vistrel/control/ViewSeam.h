@@ -13,4 +13,6 @@ class IViewSeam : public ICommandTarget
   public:
     // Opens a source through the view's source routines; 0 on success, else an error number.
     virtual int OpenSource(const std::wstring& path) = 0;
+    // Threads that write an output run's files, from the next run on.
+    virtual void SetThreads(int threads) = 0;
 };

@@ -27,6 +27,7 @@ CVistrelView::CVistrelView(CVistrelDoc& doc, ViewHost& host) : m_doc(doc), m_hos
 
 CVistrelView::~CVistrelView()
 {
+    m_outputs.Stop();
     CloseWriters();
     m_wavOut.m_pClass->Close();
     m_decoder.m_pClass->SetCallback(nullptr);

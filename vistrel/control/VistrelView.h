@@ -22,16 +22,15 @@
 #include "OutputPipeline.h"
 #include "PictrixWrapper.h"
 #include "StatusBoxes.h"
+#include "ThreadSetting.h"
 #include "TimeMmanager.h"
 #include "ViewSeam.h"
 #include "wintypes.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 class CEncAVI2;
@@ -216,7 +215,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // The number the next batch project carries; each project run counts on from it. 0: no batch.
     void SetFirstBatchNumber(int number) { m_nBatchNo = number; }
     // Threads for an output run's writers; 1 runs every write on the engine's thread.
-    void SetThreads(int threads) { m_nThreads = threads > 0 ? threads : 1; }
+    void SetThreads(int threads) override { m_nThreads = threads > 0 ? threads : 1; }
     int Threads() const { return m_nThreads; }
 
   private:
@@ -302,7 +301,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int m_nRunDepth = 0;       // runs on the stack (RunDecode re-entered through the event pump)
     bool m_bOutputRun = false; // a run that writes outputs is on the stack, running or paused
     PictureSize m_lastPicture; // the size of the picture filtered last
-    int m_nThreads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int m_nThreads = ThreadsOfChoice(0);
     // Last of the members: its threads end before the writers they use go.
     OutputPipeline m_outputs;
 };

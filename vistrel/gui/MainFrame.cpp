@@ -8,6 +8,7 @@
 #include "Looks.h"
 #include "ProcessPriority.h"
 #include "RecentFileList.h"
+#include "ThreadSetting.h"
 #include "ToolbarCustomizeDlg.h"
 #include "ToolbarIcons.h"
 #include "ViewSeam.h"
@@ -50,6 +51,12 @@ LangChoice LangChoiceOf(int id)
     return static_cast<LangChoice>(id - cmd::kLangSystem);
 }
 
+int ThreadChoiceOf(int id)
+{
+    static const int kChoices[] = {0, 1, 2, 4, 8};
+    return kChoices[id - cmd::kThreadsPerCore];
+}
+
 PriorityClass PriorityOf(int id)
 {
     switch (id) {
@@ -66,7 +73,8 @@ PriorityClass PriorityOf(int id)
 
 CMainFrame::CMainFrame(CVistrelDoc& doc, IProcessPriority& priority, ICommandTarget* app, QWidget* parent)
     : QMainWindow(parent), m_doc(doc), m_priority(priority), m_app(app), m_nMenuId(IsJapanese() ? 128 : 129),
-      m_nAppLook(LoadStoredLook()), m_lookGroup(new QActionGroup(this)), m_idleTimer(new QTimer(this))
+      m_nAppLook(LoadStoredLook()), m_nThreadChoice(LoadThreadChoice(ApplicationProfile())),
+      m_lookGroup(new QActionGroup(this)), m_idleTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Vistrel"));
     setWindowIcon(ApplicationIcon());
@@ -105,6 +113,8 @@ CMainFrame::~CMainFrame()
 void CMainFrame::AttachView(IViewSeam* view, QWidget* viewWidget)
 {
     m_pView = view;
+    if (view)
+        view->SetThreads(ThreadsOfChoice(m_nThreadChoice));
     m_doc.AttachView(view);
     if (viewWidget) {
         setCentralWidget(viewWidget); // deletes the empty area
@@ -363,6 +373,14 @@ void CMainFrame::OnLanguage(int id)
     Retranslate();
 }
 
+void CMainFrame::OnThreads(int id)
+{
+    m_nThreadChoice = ThreadChoiceOf(id);
+    StoreThreadChoice(ApplicationProfile(), m_nThreadChoice);
+    if (m_pView)
+        m_pView->SetThreads(ThreadsOfChoice(m_nThreadChoice));
+}
+
 void CMainFrame::OnLook(int id)
 {
     m_nAppLook = id;
@@ -393,6 +411,10 @@ bool CMainFrame::OnCommand(int id)
         OnLanguage(id);
         return true;
     default:
+        if (id >= cmd::kThreadsPerCore && id <= cmd::kThreadsLast) {
+            OnThreads(id);
+            return true;
+        }
         if (id >= cmd::kLookFirst && id <= cmd::kLookLast) {
             OnLook(id);
             return true;
@@ -429,6 +451,12 @@ bool CMainFrame::OnUpdateCommand(CCmdUI& ui)
         ui.radio = true;
         return true;
     default:
+        if (ui.id >= cmd::kThreadsPerCore && ui.id <= cmd::kThreadsLast) {
+            ui.enabled = true;
+            ui.checked = m_nThreadChoice == ThreadChoiceOf(ui.id);
+            ui.radio = true;
+            return true;
+        }
         if (ui.id >= cmd::kLookFirst && ui.id <= cmd::kLookLast) {
             ui.enabled = true;
             ui.checked = m_nAppLook == ui.id;

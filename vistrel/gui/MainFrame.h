@@ -104,6 +104,7 @@ class CMainFrame : public QMainWindow, public ICommandTarget
     void UpdateRecentFileItems(QMenu* menu);
     void OnLook(int id);
     void OnLanguage(int id);
+    void OnThreads(int id);
     // Rebuilds the menus and the toolbar's texts in the current language.
     void Retranslate();
     // The width that shows every title of the menu bar.
@@ -117,6 +118,7 @@ class CMainFrame : public QMainWindow, public ICommandTarget
     CRecentFileList* m_recent = nullptr;
     int m_nMenuId;
     int m_nAppLook;
+    int m_nThreadChoice; // the stored thread choice, 0: one per core
     QHash<int, QAction*> m_actions;
     QActionGroup* m_lookGroup;
     QMenuBar* m_rightBar = nullptr;
