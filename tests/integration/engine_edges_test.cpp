@@ -167,29 +167,41 @@ class ErrorOnce : public ::testing::TestWithParam<ErrorCase>
 TEST_P(ErrorOnce, AnErrorStopsTheRunAndIsReportedOnce)
 {
     const ErrorCase& c = GetParam();
-    EngineHarness h;
-    ASSERT_EQ(h.Open("noaudio.mpg"), 0);
-    // Folders in the way of the first image and of the AVI file make their writes fail.
-    for (const char* name : {"noaudio 0000001.jpg", "Enc_noaudio.avi", "Enc0003_noaudio.avi"})
-        fs::create_directories(h.out / name);
-    h.doc->m_bOutJPG = TRUE;
-    h.doc->m_bOutAVI = c.avi;
-    h.doc->m_nAviAudio = 0;
-    if (c.batch)
-        h.view->SetFirstBatchNumber(3);
-    h.Play();
-    EXPECT_EQ(h.doc->m_nState, kStateStopped);
-    EXPECT_FALSE(h.doc->IsModified());
-    EXPECT_EQ(h.view->FrameCount(), c.pictures) << "the run ends at the picture after the error";
-    if (c.batch) {
-        EXPECT_TRUE(h.host.errorBoxes.empty());
-        ASSERT_EQ(h.host.logLines.size(), 4u);
-        EXPECT_EQ(h.host.logLines[0], L"Bat No.0003 ");
-        EXPECT_EQ(h.host.logLines[2].rfind(c.caption, 0), 0u);
-    } else {
-        ASSERT_EQ(h.host.errorBoxes.size(), 1u);
-        EXPECT_EQ(h.host.errorBoxes[0].caption, c.caption);
-        EXPECT_TRUE(h.host.logLines.empty());
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        EngineHarness h;
+        ASSERT_EQ(h.Open("noaudio.mpg"), 0);
+        h.view->SetThreads(threads);
+        // Folders in the way of the first image and of the AVI file make their writes fail.
+        for (const char* name : {"noaudio 0000001.jpg", "Enc_noaudio.avi", "Enc0003_noaudio.avi"})
+            fs::create_directories(h.out / name);
+        h.doc->m_bOutJPG = TRUE;
+        h.doc->m_bOutAVI = c.avi;
+        h.doc->m_nAviAudio = 0;
+        if (c.batch)
+            h.view->SetFirstBatchNumber(3);
+        h.Play();
+        EXPECT_EQ(h.doc->m_nState, kStateStopped);
+        EXPECT_FALSE(h.doc->IsModified());
+        if (threads == 1) {
+            EXPECT_EQ(h.view->FrameCount(), c.pictures) << "the run ends at the picture after the error";
+        } else {
+            // The writers learn of the error while the decoder goes on; the run still ends early.
+            EXPECT_GE(h.view->FrameCount(), c.pictures);
+            EXPECT_LT(h.view->FrameCount(), 20);
+        }
+        EXPECT_EQ(h.ImageNumbers(".jpg"), std::vector<int>{1})
+            << "the folder only: nothing after the failure";
+        if (c.batch) {
+            EXPECT_TRUE(h.host.errorBoxes.empty());
+            ASSERT_EQ(h.host.logLines.size(), 4u);
+            EXPECT_EQ(h.host.logLines[0], L"Bat No.0003 ");
+            EXPECT_EQ(h.host.logLines[2].rfind(c.caption, 0), 0u);
+        } else {
+            ASSERT_EQ(h.host.errorBoxes.size(), 1u);
+            EXPECT_EQ(h.host.errorBoxes[0].caption, c.caption);
+            EXPECT_TRUE(h.host.logLines.empty());
+        }
     }
 }
 
