@@ -2,7 +2,7 @@
 # Vistrel's main jobs against the ffmpeg command line on the same DVD-like material, run by hand:
 #
 #   bench/compare.sh [--rounds N] [--cli PATH] [--extract PATH] [--jobs LIST] [--work DIR]
-#                    [--quality Q] [-- EXTRA VISTREL-CLI ARGUMENTS...]
+#                    [--quality Q] [--jpeg-q N] [-- EXTRA VISTREL-CLI ARGUMENTS...]
 #
 # Makes (once, kept in the work folder) 60 s of 720x480 29.97 fps MPEG-2 video in an MPEG-2 program
 # stream at a DVD bit rate, a moving test pattern with noise, with AC-3 5.1 448 kbit/s sound, and a
@@ -14,8 +14,10 @@
 #   2 wmv    WMV 640x480 wmv1 872k + wmav2 128k 6 jpg30  every 30th picture as JPEG
 #   3 jpg    every picture as JPEG              7 ac3    the AC-3 track unconverted
 #   4 png    every picture as PNG
-# Vistrel's JPEG and MJPG quality is Q (default 90); ffmpeg's -q:v is the coarsest whose output on
-# the clip is not smaller than Vistrel's, so Vistrel never wins by writing less. Vistrel's every
+# Each side's output is matched on the clip so that Vistrel's is never the bigger, and Vistrel never
+# wins by writing less: for the MJPG AVI, Vistrel's quality is Q (default 90) and ffmpeg's -q:v the
+# coarsest whose output is not smaller; for JPEG files ffmpeg's -q:v is N (default 2) and Vistrel's
+# quality the finest whose output is not bigger (libjpeg's steps are finer). Vistrel's every
 # 30th picture is the 30th, 60th, ... (ffmpeg's n = 29, 59, ...), and ffmpeg selects the same ones. The extra arguments
 # go to every vistrel-cli run; the AC-3 job runs bench_extract_audio (the batch command line has no
 # extraction). Wall times mean something only on an otherwise idle machine.
@@ -28,6 +30,8 @@ extract=$root/build/bench/engine/bench_extract_audio
 jobs=all
 work=$root/build/bench-compare
 quality=90
+jpeg_q=2
+image_quality=$quality
 extra=()
 
 usage() {
@@ -43,6 +47,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=${2:?}; shift 2 ;;
     --work) work=${2:?}; shift 2 ;;
     --quality) quality=${2:?}; shift 2 ;;
+    --jpeg-q) jpeg_q=${2:?}; shift 2 ;;
     --) shift; extra=("$@"); break ;;
     -h | --help) usage ;;
     *) echo "unknown option: $1" >&2; usage ;;
@@ -51,6 +56,10 @@ done
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "--rounds takes a positive number" >&2; exit 2; }
 if ! [[ $quality =~ ^[0-9]+$ ]] || ((quality < 1 || quality > 100)); then
   echo "--quality takes 1 to 100" >&2
+  exit 2
+fi
+if ! [[ $jpeg_q =~ ^[0-9]+$ ]] || ((jpeg_q < 1 || jpeg_q > 31)); then
+  echo "--jpeg-q takes 1 to 31" >&2
   exit 2
 fi
 [ -x "$cli" ] || { echo "no vistrel-cli at $cli (build it: ninja -C build vistrel-cli)" >&2; exit 1; }
@@ -110,7 +119,7 @@ make_material 6 "$work/clip.mpg"
 write_settings() {
   mkdir -p "$XDG_CONFIG_HOME/Software/ZELT"
   printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\ZELT\\Vistrel\\DATA]\n"quality"=dword:%08x\n' \
-    "$quality" >"$XDG_CONFIG_HOME/Software/ZELT/Vistrel.reg"
+    "$image_quality" >"$XDG_CONFIG_HOME/Software/ZELT/Vistrel.reg"
 }
 
 # project SOURCE KIND: writes a project file (AVI with MJPG, or WMV through a system profile) and
@@ -180,43 +189,62 @@ measure() {
   echo "$wall $(echo "$user + $sys" | bc -l) $peak $(du -sb "$out" | cut -f1)"
 }
 
-# match_q JOB: the coarsest ffmpeg -q:v (1-31) whose output of the clip is not smaller than Vistrel's.
-match_q() {
-  local ours theirs low=1 high=31 mid
-  read -r _ _ _ ours <<<"$(measure "$(vistrel_command "$1" "$work/clip.mpg")")"
-  read -r _ _ _ theirs <<<"$(measure "$(ffmpeg_command "$1" "$work/clip.mpg" 1)")"
-  if ((theirs < ours)); then
-    echo "1 $ours $theirs"
-    return
+# clip_bytes SIDE JOB SETTING: the output size of one side's JOB on the clip at -q:v or quality SETTING.
+clip_bytes() {
+  local bytes
+  if [ "$1" = v ]; then
+    image_quality=$3
+    read -r _ _ _ bytes <<<"$(measure "$(vistrel_command "$2" "$work/clip.mpg")")"
+  else
+    read -r _ _ _ bytes <<<"$(measure "$(ffmpeg_command "$2" "$work/clip.mpg" "$3")")"
   fi
+  echo "$bytes"
+}
+
+# match_mjpg: the coarsest ffmpeg -q:v (1-31) whose MJPG AVI of the clip is not smaller than Vistrel's.
+match_mjpg() {
+  local ours low=1 high=31 mid
+  ours=$(clip_bytes v mjpg "$image_quality")
   while ((low < high)); do
     mid=$(((low + high + 1) / 2))
-    read -r _ _ _ theirs <<<"$(measure "$(ffmpeg_command "$1" "$work/clip.mpg" "$mid")")"
-    if ((theirs >= ours)); then low=$mid; else high=$((mid - 1)); fi
+    if (($(clip_bytes f mjpg "$mid") >= ours)); then low=$mid; else high=$((mid - 1)); fi
   done
-  read -r _ _ _ theirs <<<"$(measure "$(ffmpeg_command "$1" "$work/clip.mpg" "$low")")"
-  echo "$low $ours $theirs"
+  echo "MJPG AVI: Vistrel quality $quality, ffmpeg -q:v $low (clip: Vistrel $ours bytes," \
+    "ffmpeg $(clip_bytes f mjpg "$low") bytes)" >&2
+  echo "$low"
+}
+
+# match_jpeg: the finest Vistrel JPEG quality (1-100) whose files of the clip are not bigger than
+# ffmpeg's at -q:v N.
+match_jpeg() {
+  local theirs low=1 high=100 mid
+  theirs=$(clip_bytes f jpg "$jpeg_q")
+  while ((low < high)); do
+    mid=$(((low + high + 1) / 2))
+    if (($(clip_bytes v jpg "$mid") <= theirs)); then low=$mid; else high=$((mid - 1)); fi
+  done
+  echo "JPEG files: ffmpeg -q:v $jpeg_q, Vistrel quality $low (clip: Vistrel $(clip_bytes v jpg "$low")" \
+    "bytes, ffmpeg $theirs bytes)" >&2
+  echo "$low"
 }
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 ratio() { echo "scale=2; $1 / $2" | bc -l | sed 's/^\./0./'; }
 mb() { echo "scale=1; $1 / 1048576" | bc -l | sed 's/^\./0./'; }
 
-# The every-30th job takes the quality matched on every picture of the clip (six pictures say little).
-declare -A q
-for job in "${selected[@]}"; do
-  [ -n "${q[$job]:-}" ] || q[$job]=-
-  case $job in
-    mjpg | jpg | jpg30)
-      matched=${job%30}
-      if [ -z "${q[$matched]:-}" ] || [ "${q[$matched]}" = - ]; then
-        read -r "q[$matched]" ours theirs <<<"$(match_q "$matched")"
-        echo "$matched: Vistrel quality $quality, ffmpeg -q:v ${q[$matched]} (6 s clip: Vistrel $ours bytes, ffmpeg $theirs bytes)" >&2
-      fi
-      q[$job]=${q[$matched]}
-      ;;
-  esac
-done
+# q: ffmpeg's -q:v per job; shown: Vistrel's quality/ffmpeg's -q:v for the table.
+declare -A q shown
+for job in "${selected[@]}"; do q[$job]=- shown[$job]=-; done
+if [ -n "${q[mjpg]:-}" ]; then
+  q[mjpg]=$(match_mjpg)
+  shown[mjpg]=$quality/${q[mjpg]}
+fi
+if [ -n "${q[jpg]:-}${q[jpg30]:-}" ]; then
+  image_quality=$(match_jpeg)
+  for job in jpg jpg30; do
+    [ -z "${q[$job]:-}" ] || q[$job]=$jpeg_q shown[$job]=$image_quality/$jpeg_q
+  done
+fi
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores" >&2
 declare -A results
@@ -232,15 +260,16 @@ echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 # column SIDE FIELD JOB: the median of one measured field over the rounds.
 column() { printf '%s' "${results[$3,$1]}" | awk -v f="$2" 'NF {print $f}' | median; }
 
-printf '%-6s %5s %8s %8s %6s %8s %8s %6s %9s %9s %7s %7s\n' job q:v "V wall" "F wall" wall "V cpu" \
+printf '%-6s %6s %8s %8s %6s %8s %8s %6s %9s %9s %7s %7s\n' job quality "V wall" "F wall" wall "V cpu" \
   "F cpu" cpu "V MB" "F MB" "V MB rss" "F MB rss"
 for job in "${selected[@]}"; do
   vw=$(column v 1 "$job") fw=$(column f 1 "$job")
   vc=$(column v 2 "$job") fc=$(column f 2 "$job")
   vm=$(column v 3 "$job") fm=$(column f 3 "$job")
   vs=$(column v 4 "$job") fs=$(column f 4 "$job")
-  printf '%-6s %5s %8.2f %8.2f %6s %8.2f %8.2f %6s %9s %9s %7s %7s\n' "$job" "${q[$job]}" "$vw" "$fw" \
+  printf '%-6s %6s %8.2f %8.2f %6s %8.2f %8.2f %6s %9s %9s %7s %7s\n' "$job" "${shown[$job]}" "$vw" "$fw" \
     "$(ratio "$vw" "$fw")" "$vc" "$fc" "$(ratio "$vc" "$fc")" "$(mb "$vs")" "$(mb "$fs")" \
     "$(mb $((vm * 1024)))" "$(mb $((fm * 1024)))"
 done
-echo "times in seconds, medians of $rounds rounds; wall and cpu columns without a side: Vistrel/ffmpeg"
+echo "V: Vistrel, F: ffmpeg; quality: Vistrel's/ffmpeg's -q:v; times in seconds, medians of $rounds" \
+  "rounds; wall and cpu without a side: V/F"
