@@ -2,6 +2,7 @@
 
 #include "AppProfile.h"
 #include "BatchJobs.h"
+#include "BatchJournal.h"
 #include "BatchOptions.h"
 #include "ErrorText.h"
 #include "FailureCause.h"
@@ -15,6 +16,7 @@
 #include "VistrelView.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -24,6 +26,7 @@ namespace
 {
 
 const char* const kImageTypes[] = {"bmp", "jpg", "tif", "png"}; // the order of ImagesWritten
+constexpr int kNothingToResume = 3;
 
 void Usage()
 {
@@ -31,6 +34,7 @@ void Usage()
                  "usage: vistrel-cli [--jobs N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]\n"
                  "                   [--video none] [--progress text|json|none] [--log-program]\n"
                  "                   [--first-number N] PROJECT.ini...\n"
+                 "       vistrel-cli --resume [--jobs N] [--progress text|json|none] [--log-program]\n"
                  "(vistrel-cli --help tells more)\n");
 }
 
@@ -65,8 +69,8 @@ void TakeWrittenFiles(const CVistrelView& view, const CVistrelDoc& doc, JobProgr
     }
 }
 
-// Runs the projects in this process.
-int RunHere(const BatchOptions& o)
+// Runs the journal's remaining projects in this process.
+int RunHere(const BatchOptions& o, CBatchJournalWriter& journal)
 {
     SetApplicationProfile(ReadRegPos(), "Vistrel");
     InstallInterruptHandlers();
@@ -87,19 +91,20 @@ int RunHere(const BatchOptions& o)
         CVistrelView view(*doc, host);
         doc->AttachView(&view);
         view.OnCreate();
-        view.SetFirstBatchNumber(o.firstNumber);
         // Bat Stop at the next picture once a signal came.
         host.onPump = [&] {
             if (InterruptSignal() != 0 && doc->m_nState != kStateStopped)
                 view.OnBatStop();
         };
-        const int count = static_cast<int>(o.projects.size());
+        const QList<int> places = journal.Journal().Remaining();
+        const int count = static_cast<int>(places.size());
         for (int i = 0; i < count; ++i) {
+            const JournalProject& entry = journal.Journal().projects[places[i]];
             JobProgress p;
-            p.job = o.firstNumber + i;
+            p.job = entry.number;
             p.index = i + 1;
             p.count = count;
-            p.project = o.projects[i];
+            p.project = entry.project;
             if (signal != 0 || (signal = InterruptSignal()) != 0) {
                 p.state = JobState::Skipped;
                 display.Finish(p);
@@ -109,7 +114,9 @@ int RunHere(const BatchOptions& o)
                 p.TakeStatus(s.inputs);
                 display.Update(p);
             };
-            view.OnBatStart(o.projects[i].toStdWString());
+            journal.Running(places[i]);
+            view.SetFirstBatchNumber(p.job);
+            view.OnBatStart(p.project.toStdWString());
             host.onStatus = nullptr;
             if (const int e = view.LastBatchResult(); e != 0) {
                 ++failed;
@@ -117,10 +124,14 @@ int RunHere(const BatchOptions& o)
                 p.error = e;
                 p.message = ErrorCaption(e) + QStringLiteral(" - ") + GetErrorText(e);
                 p.cause = FailureCause(p.project, QString::fromStdWString(doc->m_info.m_strHozon));
+                journal.Ended(places[i], JournalState::Failed);
             } else {
                 signal = InterruptSignal();
                 p.state = signal != 0 ? JobState::Interrupted : JobState::Done;
                 TakeWrittenFiles(view, *doc, p);
+                // A project a signal cut short stays running in the journal: a resume runs it again.
+                if (signal == 0)
+                    journal.Ended(places[i], JournalState::Done, p.outputs, p.images);
             }
             display.Finish(p);
         }
@@ -131,7 +142,63 @@ int RunHere(const BatchOptions& o)
         display.Message(InterruptedLine(InterruptSignalName(signal)));
         return InterruptExitStatus(signal);
     }
+    journal.Finish();
     return failed == 0 ? 0 : 1;
+}
+
+// Runs the journal's remaining projects, here or in processes of their own.
+int Run(const BatchOptions& o, CBatchJournalWriter& journal)
+{
+    if (o.journal && !journal.Kept() && o.progress == ProgressMode::Text)
+        std::fprintf(stderr,
+                     "vistrel-cli: the batch journal %s cannot be kept (another batch holds it, or it cannot "
+                     "be written): this batch cannot be resumed\n",
+                     QFile::encodeName(BatchJournalPath()).constData());
+    if (o.jobs > 1 && journal.Journal().Remaining().size() > 1)
+        return RunInProcesses(o, journal);
+    return RunHere(o, journal);
+}
+
+// The journal of a new batch: its projects numbered from the first number, all still to run.
+BatchJournal NewJournal(const BatchOptions& o)
+{
+    BatchJournal journal;
+    journal.options = o.SharedArguments();
+    for (int i = 0; i < o.projects.size(); ++i)
+        journal.projects.append({o.projects[i], o.firstNumber + i, JournalState::Pending, {}, {}});
+    return journal;
+}
+
+// --resume: the unfinished batch of the journal with its own options; this command line chooses only
+// how it runs (--jobs, --progress, --log-program).
+int Resume(const BatchOptions& o)
+{
+    BatchOptions plain;
+    plain.logProgram = o.logProgram;
+    if (o.firstNumber != 1 || o.SharedArguments() != plain.SharedArguments() || !o.journal) {
+        Usage();
+        return 2;
+    }
+    if (BatchJournalInUse()) {
+        std::fprintf(stderr, "vistrel-cli: the last batch is still running\n");
+        return kNothingToResume;
+    }
+    BatchJournal journal;
+    if (!ReadBatchJournal(journal) || journal.finished || journal.Remaining().isEmpty()) {
+        std::fprintf(stderr, "vistrel-cli: there is no unfinished batch to resume\n");
+        return kNothingToResume;
+    }
+    BatchOptions r;
+    if (!ParseBatchOptions(journal.options + QStringList{journal.projects[0].project}, r)) {
+        std::fprintf(stderr, "vistrel-cli: the batch journal %s holds options this program does not take\n",
+                     QFile::encodeName(BatchJournalPath()).constData());
+        return 2;
+    }
+    r.jobs = o.jobs;
+    r.progress = o.progress;
+    r.logProgram = o.logProgram;
+    CBatchJournalWriter writer(journal);
+    return Run(r, writer);
 }
 
 } // namespace
@@ -148,7 +215,8 @@ int RunBatchCommandLine(const QStringList& args)
         Usage();
         return 2;
     }
-    if (o.jobs > 1 && o.projects.size() > 1)
-        return RunInProcesses(o);
-    return RunHere(o);
+    if (o.resume)
+        return Resume(o);
+    CBatchJournalWriter journal(NewJournal(o), o.journal ? BatchJournalPath() : QString());
+    return Run(o, journal);
 }
