@@ -1,5 +1,6 @@
 // The command-line program as scripts meet it: vistrel-cli run as a process from a working folder
 // of the test's, with fresh settings, state, runtime and videos folders.
+#include "BatchJournal.h"
 #include "CliProcess.h"
 #include "EngineHarness.h"
 
@@ -388,32 +389,73 @@ TEST(BatchCli, ResumeWithoutAnUnfinishedBatchSaysSo)
     fs::create_directories(temp / "projects");
     const fs::path project = WriteAviProject(temp / "projects", "one.ini", Fixture("noaudio.mpg"), 0);
     const fs::path broken = WriteAviProject(temp / "projects", "two.ini", (temp / "none.mpg").string(), 0);
+    BatchJournal dialogBatch;
+    dialogBatch.dialog = true;
+    dialogBatch.projects.append({QString::fromStdString(project.string()), 1, JournalState::Running, {}, {}});
     const struct {
         const char* name;
         std::vector<std::string> before; // a batch run first
+        bool killedDialogBatch;          // the journal a batch dialog killed during a run leaves
         std::vector<std::string> resume;
         int status;
         const char* says;
     } cases[] = {
-        {"no batch yet", {}, {"--resume"}, 3, "there is no unfinished batch to resume"},
+        {"no batch yet", {}, false, {"--resume"}, 3, "there is no unfinished batch to resume"},
         {"a batch that ended with a failure",
          {project.string(), broken.string()},
+         false,
          {"--resume"},
          3,
          "there is no unfinished batch to resume"},
-        {"projects given", {}, {"--resume", project.string()}, 2, "usage:"},
-        {"outputs chosen anew", {}, {"--resume", "--out", "elsewhere"}, 2, "usage:"},
+        {"the batch dialog's batch", {}, true, {"--resume"}, 3, "the unfinished batch is the batch dialog's"},
+        {"projects given", {}, false, {"--resume", project.string()}, 2, "usage:"},
+        {"outputs chosen anew", {}, false, {"--resume", "--out", "elsewhere"}, 2, "usage:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.before.empty()) {
             EXPECT_EQ(RunCli(temp, c.before).status, 1);
         }
+        if (c.killedDialogBatch)
+            CBatchJournalWriter(dialogBatch,
+                                QString::fromStdString((temp / "state/vistrel/batch-journal.json").string()));
         const CliRun run = RunCli(temp, c.resume);
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_TRUE(Contains(run.output, c.says)) << run.output;
     }
     EXPECT_FALSE(fs::exists(temp / "elsewhere"));
+}
+
+TEST(BatchCli, WhileABatchRunsAnotherKeepsNoJournalAndResumeLeavesItAlone)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path longer = WriteAviProject(temp / "projects", "long.ini",
+                                            std::vector<std::string>(5, Fixture("dvd/whole.vob")), 0);
+    const fs::path brief = WriteAviProject(temp / "projects", "short.ini", Fixture("noaudio.mpg"), 0);
+    // The small pipe holds the first batch inside its project once the test stops reading.
+    CliProcess first(CliArgv({"--progress", "json", "--out", (temp / "first").string(), longer.string()}),
+                     temp.Path().string(), FreshFolders(temp), true);
+    std::string line;
+    ASSERT_TRUE(first.ReadLine(line)) << "the first batch never reported";
+
+    const CliRun resume = RunCli(temp, {"--resume"});
+    EXPECT_EQ(resume.status, 3) << resume.output;
+    EXPECT_TRUE(Contains(resume.output, "the last batch is still running")) << resume.output;
+    const CliRun second = RunCli(temp, {"--out", (temp / "second").string(), brief.string()});
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(Contains(second.output, "cannot be kept")) << second.output;
+
+    ::kill(first.Pid(), SIGKILL);
+    ASSERT_EQ(first.Wait(), -SIGKILL);
+    BatchJournal journal;
+    ASSERT_TRUE(ReadBatchJournal(
+        journal, QString::fromStdString((temp / "state/vistrel/batch-journal.json").string())));
+    EXPECT_FALSE(journal.finished);
+    ASSERT_EQ(journal.projects.size(), 1);
+    EXPECT_EQ(journal.projects[0].project.toStdString(), longer.string())
+        << "the first batch's journal is kept";
+    EXPECT_EQ(journal.projects[0].state, JournalState::Running);
 }
 
 } // namespace

@@ -43,6 +43,21 @@ QPushButton* Button(QWidget* parent, int id)
     return button;
 }
 
+// A batch the dialog can continue: one of its own, unfinished, its remaining projects the last ones
+// recorded and consecutively numbered.
+bool Continuable(const BatchJournal& journal)
+{
+    const QList<int> places = journal.Remaining();
+    if (!journal.dialog || journal.finished || places.isEmpty() ||
+        places.last() != journal.projects.size() - 1)
+        return false;
+    for (int i = 1; i < places.size(); ++i)
+        if (places[i] != places[i - 1] + 1 ||
+            journal.projects[places[i]].number != journal.projects[places[i - 1]].number + 1)
+            return false;
+    return true;
+}
+
 } // namespace
 
 CBatDlg::CBatDlg(QWidget* owner, IBatchTarget& target, IPowerActions& power, IPathChooser& chooser)
@@ -146,30 +161,11 @@ void CBatDlg::OnFileDelete()
 
 void CBatDlg::OnBatStart()
 {
-    CBatchJournalWriter journal{BatchJournal{}};
+    BatchJournal fresh;
+    fresh.dialog = true;
+    CBatchJournalWriter journal(fresh);
     Run(journal);
 }
-
-namespace
-{
-
-// A batch the dialog can continue: unfinished, with the stored settings, its remaining projects the
-// last ones recorded and consecutively numbered (the command line's other batches are left to its
-// --resume).
-bool Continuable(const BatchJournal& journal)
-{
-    const QList<int> places = journal.Remaining();
-    if (journal.finished || !journal.options.isEmpty() || places.isEmpty() ||
-        places.last() != journal.projects.size() - 1)
-        return false;
-    for (int i = 1; i < places.size(); ++i)
-        if (places[i] != places[i - 1] + 1 ||
-            journal.projects[places[i]].number != journal.projects[places[i - 1]].number + 1)
-            return false;
-    return true;
-}
-
-} // namespace
 
 void CBatDlg::OfferUnfinishedBatch()
 {

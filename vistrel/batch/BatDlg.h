@@ -8,9 +8,9 @@
 // happens inside the Bat Start handler; closing the dialog is refused while it lasts.
 //
 // Every run is recorded in the batch journal (BatchJournal.h) with the batch numbers the dialog gives
-// out, from 1 on for the dialog's first run. When DoModal opens on a batch that a killed program left
-// unfinished, the dialog asks whether to continue it: Yes runs its remaining projects under their
-// first numbers, No discards the journal. UI thread only.
+// out, from 1 on for the dialog's first run. When DoModal opens on a batch of the dialog's that a
+// killed program left unfinished, the dialog asks whether to continue it: Yes runs its remaining projects
+// under their first numbers, No discards the journal. UI thread only.
 #pragma once
 
 #include "BaseDialog.h"

@@ -164,6 +164,7 @@ BatchJournal NewJournal(const BatchOptions& o)
 {
     BatchJournal journal;
     journal.options = o.SharedArguments();
+    journal.options.removeAll(QStringLiteral("--log-program"));
     for (int i = 0; i < o.projects.size(); ++i)
         journal.projects.append({o.projects[i], o.firstNumber + i, JournalState::Pending, {}, {}});
     return journal;
@@ -186,6 +187,11 @@ int Resume(const BatchOptions& o)
     BatchJournal journal;
     if (!ReadBatchJournal(journal) || journal.finished || journal.Remaining().isEmpty()) {
         std::fprintf(stderr, "vistrel-cli: there is no unfinished batch to resume\n");
+        return kNothingToResume;
+    }
+    if (journal.dialog) {
+        std::fprintf(stderr, "vistrel-cli: the unfinished batch is the batch dialog's: the dialog offers to "
+                             "continue it when it next opens\n");
         return kNothingToResume;
     }
     BatchOptions r;

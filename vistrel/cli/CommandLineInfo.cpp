@@ -47,7 +47,8 @@ const char* const kBatchOptions =
     "  0        every project succeeded\n"
     "  1        at least one project failed\n"
     "  2        usage error\n"
-    "  3        --resume found no unfinished batch (or the last one is still running)\n"
+    "  3        nothing to resume: --resume found no unfinished batch of the command line's (or\n"
+    "           the last one is still running)\n"
     "  130/143  interrupted by SIGINT/SIGTERM\n";
 
 } // namespace

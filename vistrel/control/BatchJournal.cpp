@@ -64,7 +64,9 @@ QByteArray ToJson(const BatchJournal& journal)
                                     {QStringLiteral("state"), StateName(p.state)},
                                     {QStringLiteral("outputs"), QJsonArray::fromStringList(p.outputs)},
                                     {QStringLiteral("images"), ImagesToJson(p.images)}});
-    const QJsonObject o{{QStringLiteral("options"), QJsonArray::fromStringList(journal.options)},
+    const QJsonObject o{{QStringLiteral("runner"),
+                         journal.dialog ? QStringLiteral("dialog") : QStringLiteral("command line")},
+                        {QStringLiteral("options"), QJsonArray::fromStringList(journal.options)},
                         {QStringLiteral("finished"), journal.finished},
                         {QStringLiteral("projects"), projects}};
     return QJsonDocument(o).toJson();
@@ -104,6 +106,7 @@ bool ReadBatchJournal(BatchJournal& journal, const QString& path)
         return false;
     const QJsonObject o = document.object();
     BatchJournal read;
+    read.dialog = o.value(QStringLiteral("runner")).toString() == QLatin1String("dialog");
     read.options = Strings(o.value(QStringLiteral("options")));
     read.finished = o.value(QStringLiteral("finished")).toBool();
     for (const QJsonValue& v : o.value(QStringLiteral("projects")).toArray()) {

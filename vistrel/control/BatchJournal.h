@@ -33,7 +33,10 @@ struct JournalProject {
 };
 
 struct BatchJournal {
-    QStringList options; // the options that decide outputs; empty for the stored settings
+    // The batch dialog's batches take the output switches of the program's window, the command
+    // line's those of its options: each continues only its own.
+    bool dialog = false;
+    QStringList options; // the command line's options that decide outputs
     bool finished = false;
     QList<JournalProject> projects;
 
