@@ -1,4 +1,4 @@
-// File helpers shared by the store and the INI functions (internal to platform_profile).
+// File helpers shared by the store, the INI functions and the batch journal.
 #pragma once
 
 #include <string>

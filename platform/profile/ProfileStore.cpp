@@ -77,6 +77,13 @@ std::string UserConfigFolder()
     return HomeFolder() + "/.config";
 }
 
+std::string UserStateFolder()
+{
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        return state;
+    return HomeFolder() + "/.local/state";
+}
+
 CProfileStore::CProfileStore(const std::string& keyPath)
 {
     const auto levels = KeyLevels(keyPath);

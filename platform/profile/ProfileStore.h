@@ -58,3 +58,6 @@ std::string HomeFolder();
 
 // $XDG_CONFIG_HOME when set to an absolute path, else $HOME/.config.
 std::string UserConfigFolder();
+
+// $XDG_STATE_HOME when set to an absolute path, else $HOME/.local/state.
+std::string UserStateFolder();

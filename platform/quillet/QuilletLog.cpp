@@ -1,14 +1,13 @@
 #include "QuilletLog.h"
 
+#include "ProfileStore.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 QString CQuilletLog::DefaultPath()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/vistrel/quillet.log");
+    return QString::fromStdString(UserStateFolder()) + QStringLiteral("/vistrel/quillet.log");
 }
 
 QString CQuilletLog::Format(const QDateTime& when, const QString& text)

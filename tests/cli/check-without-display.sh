@@ -15,7 +15,7 @@ for program in "$cli" "$desktop"; do
     case $option in
       --help)
         grep -q '^usage: ' <<< "$out" || fail "$name --help printed no usage: $out"
-        for status in 0 1 2 130/143; do
+        for status in 0 1 2 3 130/143; do
           grep -Eq "^  $status +[a-z]" <<< "$out" || fail "$name --help does not explain exit status $status"
         done ;;
       --version) grep -Eq "^$name [0-9]+\.[0-9]+" <<< "$out" || fail "$name --version printed: $out" ;;

@@ -1,5 +1,6 @@
 // The command-line program as scripts meet it: vistrel-cli run as a process from a working folder
 // of the test's, with fresh settings, state, runtime and videos folders.
+#include "BatchJournal.h"
 #include "CliProcess.h"
 #include "EngineHarness.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sys/stat.h>
@@ -78,6 +80,21 @@ QJsonObject JsonLine(const std::string& line)
     EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
     EXPECT_TRUE(document.isObject()) << line;
     return document.object();
+}
+
+// The bytes and modification time of the files in a folder whose names start with one of prefixes.
+std::map<std::string, std::pair<std::string, fs::file_time_type>>
+Snapshot(const fs::path& folder, const std::vector<std::string>& prefixes)
+{
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> files;
+    for (const std::string& name : FilesIn(folder))
+        for (const std::string& prefix : prefixes)
+            if (name.rfind(prefix, 0) == 0) {
+                std::ifstream in(folder / name, std::ios::binary);
+                files[name] = {std::string(std::istreambuf_iterator<char>(in), {}),
+                               fs::last_write_time(folder / name)};
+            }
+    return files;
 }
 
 // ffprobe: the container's duration in seconds, as a player reads it from the header and index.
@@ -258,7 +275,7 @@ TEST(BatchCli, ASignalStopsTheRunningProjectWithPlayableFilesAndSkipsTheRest)
         while (!pictures && process.ReadLine(line)) {
             const QJsonObject o = JsonLine(line);
             pictures = o.value(QStringLiteral("job")).toInt() == 1 &&
-                       o.value(QStringLiteral("pictures")).toInt() >= 30;
+                       o.value(QStringLiteral("pictures")).toInt() >= 60;
         }
         ASSERT_TRUE(pictures) << "no pictures reported";
         ::kill(process.Pid(), c.signal);
@@ -304,6 +321,141 @@ TEST(BatchCli, TheDefaultOutputFolderIsMadeWhenFirstWrittenTo)
         EXPECT_EQ(fs::exists(temp / "videos" / "Vistrel"), c.folderMade) << run.output;
         EXPECT_EQ(fs::exists(temp / "videos" / "Vistrel" / "Enc0001_noaudio.avi"), c.sourceExists);
     }
+}
+
+TEST(BatchCli, AKilledBatchResumesFromTheProjectItStoppedInWithItsNumbering)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path out = temp / "out";
+    std::vector<std::string> args{"--progress", "json", "--images", "jpg",
+                                  "--interval", "50",   "--out",    out.string()};
+    args.push_back(WriteAviProject(temp / "projects", "one.ini", Fixture("noaudio.mpg"), 0).string());
+    // 30 s of pictures: far more progress lines than the small pipe holds.
+    args.push_back(WriteAviProject(temp / "projects", "two.ini",
+                                   std::vector<std::string>(5, Fixture("dvd/whole.vob")), 0)
+                       .string());
+    args.push_back(WriteAviProject(temp / "projects", "three.ini", Fixture("lpcm.mpg"), 0).string());
+    {
+        // The small pipe holds the process inside the second project once the test stops reading.
+        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp), true);
+        std::string line;
+        bool second = false;
+        while (!second && process.ReadLine(line)) {
+            const QJsonObject o = JsonLine(line);
+            second = o.value(QStringLiteral("job")).toInt() == 2 &&
+                     o.value(QStringLiteral("pictures")).toInt() >= 60;
+        }
+        ASSERT_TRUE(second) << "the second project never reported";
+        ::kill(process.Pid(), SIGKILL);
+        ASSERT_EQ(process.Wait(), -SIGKILL);
+    }
+    const std::vector<std::string> firstFiles{"Enc0001_", "noaudio "};
+    const auto first = Snapshot(out, firstFiles);
+    ASSERT_EQ(first.size(), 2u) << "the AVI file and a JPEG file";
+    ASSERT_TRUE(fs::exists(out / "whole 0000050.jpg")) << "the second project had begun";
+    ASSERT_FALSE(fs::exists(out / "Enc0003_lpcm.avi"));
+
+    const CliRun resumed = RunCli(temp, {"--resume", "--progress", "json"});
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    std::map<int, std::string> states;
+    for (const std::string& l : Lines(resumed.output)) {
+        const QJsonObject o = JsonLine(l);
+        if (o.value(QStringLiteral("state")).toString() != QLatin1String("running"))
+            states[o.value(QStringLiteral("job")).toInt()] =
+                o.value(QStringLiteral("state")).toString().toStdString();
+    }
+    EXPECT_EQ(states, (std::map<int, std::string>{{2, "done"}, {3, "done"}})) << resumed.output;
+    EXPECT_EQ(Snapshot(out, firstFiles), first) << "the first project's files are left as they were";
+    EXPECT_GT(StreamDuration((out / "Enc0002_whole.avi").string(), "v"), 29.0)
+        << "the second is redone whole";
+    for (const std::string& name : FilesIn(out)) {
+        SCOPED_TRACE(name);
+        if (fs::path(name).extension() == ".avi")
+            EXPECT_GT(DecodedFrames((out / name).string()), 0);
+        else
+            EXPECT_GT(VideoSize((out / name).string()).first, 0);
+    }
+    for (const std::string name : {"Enc0003_lpcm.avi", "lpcm 0000100.jpg", "whole 0000900.jpg"})
+        EXPECT_TRUE(fs::exists(out / name)) << name;
+
+    const CliRun again = RunCli(temp, {"--resume"});
+    EXPECT_EQ(again.status, 3) << "a resumed batch that ended is finished\n" << again.output;
+}
+
+TEST(BatchCli, ResumeWithoutAnUnfinishedBatchSaysSo)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path project = WriteAviProject(temp / "projects", "one.ini", Fixture("noaudio.mpg"), 0);
+    const fs::path broken = WriteAviProject(temp / "projects", "two.ini", (temp / "none.mpg").string(), 0);
+    BatchJournal dialogBatch;
+    dialogBatch.dialog = true;
+    dialogBatch.projects.append({QString::fromStdString(project.string()), 1, JournalState::Running, {}, {}});
+    const struct {
+        const char* name;
+        std::vector<std::string> before; // a batch run first
+        bool killedDialogBatch;          // the journal a batch dialog killed during a run leaves
+        std::vector<std::string> resume;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"no batch yet", {}, false, {"--resume"}, 3, "there is no unfinished batch to resume"},
+        {"a batch that ended with a failure",
+         {project.string(), broken.string()},
+         false,
+         {"--resume"},
+         3,
+         "there is no unfinished batch to resume"},
+        {"the batch dialog's batch", {}, true, {"--resume"}, 3, "the unfinished batch is the batch dialog's"},
+        {"projects given", {}, false, {"--resume", project.string()}, 2, "usage:"},
+        {"outputs chosen anew", {}, false, {"--resume", "--out", "elsewhere"}, 2, "usage:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.before.empty()) {
+            EXPECT_EQ(RunCli(temp, c.before).status, 1);
+        }
+        if (c.killedDialogBatch)
+            CBatchJournalWriter(dialogBatch,
+                                QString::fromStdString((temp / "state/vistrel/batch-journal.json").string()));
+        const CliRun run = RunCli(temp, c.resume);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_TRUE(Contains(run.output, c.says)) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(temp / "elsewhere"));
+}
+
+TEST(BatchCli, WhileABatchRunsAnotherKeepsNoJournalAndResumeLeavesItAlone)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path longer = WriteAviProject(temp / "projects", "long.ini",
+                                            std::vector<std::string>(5, Fixture("dvd/whole.vob")), 0);
+    const fs::path brief = WriteAviProject(temp / "projects", "short.ini", Fixture("noaudio.mpg"), 0);
+    // The small pipe holds the first batch inside its project once the test stops reading.
+    CliProcess first(CliArgv({"--progress", "json", "--out", (temp / "first").string(), longer.string()}),
+                     temp.Path().string(), FreshFolders(temp), true);
+    std::string line;
+    ASSERT_TRUE(first.ReadLine(line)) << "the first batch never reported";
+
+    const CliRun resume = RunCli(temp, {"--resume"});
+    EXPECT_EQ(resume.status, 3) << resume.output;
+    EXPECT_TRUE(Contains(resume.output, "the last batch is still running")) << resume.output;
+    const CliRun second = RunCli(temp, {"--out", (temp / "second").string(), brief.string()});
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(Contains(second.output, "cannot be kept")) << second.output;
+
+    ::kill(first.Pid(), SIGKILL);
+    ASSERT_EQ(first.Wait(), -SIGKILL);
+    BatchJournal journal;
+    ASSERT_TRUE(ReadBatchJournal(
+        journal, QString::fromStdString((temp / "state/vistrel/batch-journal.json").string())));
+    EXPECT_FALSE(journal.finished);
+    ASSERT_EQ(journal.projects.size(), 1);
+    EXPECT_EQ(journal.projects[0].project.toStdString(), longer.string())
+        << "the first batch's journal is kept";
+    EXPECT_EQ(journal.projects[0].state, JournalState::Running);
 }
 
 } // namespace

@@ -177,7 +177,7 @@ class DialogOverView : public PlandeckBatch
         dialog.StartButton()->click();
     }
 
-    CBatchFunctions target{[this](const std::wstring& path) { h.view->OnBatStart(path); },
+    CBatchFunctions target{[this](const std::wstring& path, int) { h.view->OnBatStart(path); },
                            [this] { h.view->OnBatStop(); }};
     CRecordingPower power;
 };

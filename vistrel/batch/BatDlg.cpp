@@ -1,6 +1,7 @@
 #include "BatDlg.h"
 
 #include "AppProfile.h"
+#include "BatchJournal.h"
 #include "BatchTarget.h"
 #include "DialogText.h"
 #include "DragListBoxEx.h"
@@ -40,6 +41,21 @@ QPushButton* Button(QWidget* parent, int id)
     button->setProperty("ctrlId", id);
     button->setAutoDefault(false);
     return button;
+}
+
+// A batch the dialog can continue: one of its own, unfinished, its remaining projects the last ones
+// recorded and consecutively numbered.
+bool Continuable(const BatchJournal& journal)
+{
+    const QList<int> places = journal.Remaining();
+    if (!journal.dialog || journal.finished || places.isEmpty() ||
+        places.last() != journal.projects.size() - 1)
+        return false;
+    for (int i = 1; i < places.size(); ++i)
+        if (places[i] != places[i - 1] + 1 ||
+            journal.projects[places[i]].number != journal.projects[places[i - 1]].number + 1)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -123,6 +139,7 @@ int CBatDlg::DoModal()
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     show();
+    QMetaObject::invokeMethod(this, &CBatDlg::OfferUnfinishedBatch, Qt::QueuedConnection);
     loop.exec(QEventLoop::DialogExec);
     return result();
 }
@@ -144,6 +161,36 @@ void CBatDlg::OnFileDelete()
 
 void CBatDlg::OnBatStart()
 {
+    BatchJournal fresh;
+    fresh.dialog = true;
+    CBatchJournalWriter journal(fresh);
+    Run(journal);
+}
+
+void CBatDlg::OfferUnfinishedBatch()
+{
+    BatchJournal journal;
+    if (BatchJournalInUse() || !ReadBatchJournal(journal) || !Continuable(journal))
+        return;
+    if (QMessageBox::question(this, windowTitle(),
+                              LangText("前回のバッチは完了していません。続けますか？",
+                                       "The last batch did not finish: continue?")) != QMessageBox::Yes) {
+        RemoveBatchJournal();
+        return;
+    }
+    const QList<int> places = journal.Remaining();
+    m_list->ResetContent();
+    for (const int place : places) {
+        journal.projects[place].state = JournalState::Pending;
+        m_list->AddString(journal.projects[place].project);
+    }
+    m_nextNumber = journal.projects[places.first()].number;
+    CBatchJournalWriter writer(journal);
+    Run(writer);
+}
+
+void CBatDlg::Run(CBatchJournalWriter& journal)
+{
     m_bStop = false;
     m_bCloseAllowed = FALSE;
     m_stopButton->setEnabled(true);
@@ -151,13 +198,20 @@ void CBatDlg::OnBatStart()
     while (m_list->GetCount() > 0 && !m_bStop) {
         const QString project = m_list->GetText(0);
         m_list->SetCurSel(0);
-        m_target.Start(project.toStdWString());
+        // The list stays editable during the run: the journal takes it as it stands now.
+        journal.ReplacePending(m_list->Texts(), m_nextNumber);
+        const int place = static_cast<int>(journal.Journal().projects.size()) - m_list->GetCount();
+        journal.Running(place);
+        m_target.Start(project.toStdWString(), m_nextNumber++);
+        // The dialog does not learn whether the project failed; either way it ran to its end.
+        journal.Ended(place, JournalState::Done);
         // The list stays editable during the run: remove the project that ran, wherever it went, and
         // nothing when the user already removed it.
         const int ran = m_list->Texts().indexOf(project);
         if (ran >= 0)
             m_list->DeleteString(ran);
     }
+    journal.Finish();
     m_start->setEnabled(true);
     m_stopButton->setEnabled(false);
     m_bCloseAllowed = TRUE;

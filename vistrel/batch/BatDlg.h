@@ -5,7 +5,12 @@
 //
 // The target, the power actions and the chooser are not owned and must outlive the dialog. The owner
 // is the main window (shown and hidden with the tray icon, closed by "Exit"); it may be null. A run
-// happens inside the Bat Start handler; closing the dialog is refused while it lasts. UI thread only.
+// happens inside the Bat Start handler; closing the dialog is refused while it lasts.
+//
+// Every run is recorded in the batch journal (BatchJournal.h) with the batch numbers the dialog gives
+// out, from 1 on for the dialog's first run. When DoModal opens on a batch of the dialog's that a
+// killed program left unfinished, the dialog asks whether to continue it: Yes runs its remaining projects
+// under their first numbers, No discards the journal. UI thread only.
 #pragma once
 
 #include "BaseDialog.h"
@@ -14,6 +19,7 @@
 
 #include <QTimer>
 
+class CBatchJournalWriter;
 class CDragListBoxEx;
 class IBatchTarget;
 class QComboBox;
@@ -59,6 +65,8 @@ class CBatDlg : public CBaseDialog
     void OnTaskTray();
     void OnBatStart();
     void OnBatStop();
+    // Asks to continue the unfinished batch of the journal, if there is one the dialog can run.
+    void OfferUnfinishedBatch();
     // The tray icon's report: a left-button press brings both windows back.
     void OnTrayNotify(int reason);
     // One tick of the tray timer: the icon is added again.
@@ -81,6 +89,8 @@ class CBatDlg : public CBaseDialog
     void OnDropPath(const QString& path) override;
 
   private:
+    // Runs the list, recording it in the journal, then the end action.
+    void Run(CBatchJournalWriter& journal);
     void PerformEndAction(int index);
     // Asks for a power action; a refusal goes to the batch's log and to a message box.
     void PerformPowerAction(PowerAction action);
@@ -100,4 +110,5 @@ class CBatDlg : public CBaseDialog
     QPushButton* m_stopButton;
     QTimer m_trayTimer;
     bool m_bStop = false;
+    int m_nextNumber = 1; // the batch number of the next project started
 };

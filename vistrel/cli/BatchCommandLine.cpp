@@ -2,6 +2,7 @@
 
 #include "AppProfile.h"
 #include "BatchJobs.h"
+#include "BatchJournal.h"
 #include "BatchOptions.h"
 #include "ErrorText.h"
 #include "FailureCause.h"
@@ -15,6 +16,7 @@
 #include "VistrelView.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -24,15 +26,22 @@ namespace
 {
 
 const char* const kImageTypes[] = {"bmp", "jpg", "tif", "png"}; // the order of ImagesWritten
+constexpr int kNothingToResume = 3;
 
 void Usage()
 {
     std::fprintf(
         stderr,
-        "usage: vistrel-cli [--jobs N] [--threads N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]\n"
-        "                   [--video none] [--progress text|json|none] [--log-program]\n"
-        "                   [--first-number N] PROJECT.ini...\n"
-        "(vistrel-cli --help tells more)\n");
+        "usage: vistrel-cli [--jobs N] [--threads N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]
+"
+        "                   [--video none] [--progress text|json|none] [--log-program]
+"
+        "                   [--first-number N] PROJECT.ini...
+"
+        "       vistrel-cli --resume [--jobs N] [--threads N] [--progress text|json|none] [--log-program]
+"
+        "(vistrel-cli --help tells more)
+");
 }
 
 RunOutputChoice OutputChoice(const BatchOptions& o)
@@ -66,8 +75,8 @@ void TakeWrittenFiles(const CVistrelView& view, const CVistrelDoc& doc, JobProgr
     }
 }
 
-// Runs the projects in this process.
-int RunHere(const BatchOptions& o)
+// Runs the journal's remaining projects in this process.
+int RunHere(const BatchOptions& o, CBatchJournalWriter& journal)
 {
     SetApplicationProfile(ReadRegPos(), "Vistrel");
     InstallInterruptHandlers();
@@ -88,7 +97,6 @@ int RunHere(const BatchOptions& o)
         CVistrelView view(*doc, host);
         doc->AttachView(&view);
         view.OnCreate();
-        view.SetFirstBatchNumber(o.firstNumber);
         if (o.threads > 0)
             view.SetThreads(o.threads);
         // Bat Stop at the next picture once a signal came.
@@ -96,13 +104,15 @@ int RunHere(const BatchOptions& o)
             if (InterruptSignal() != 0 && doc->m_nState != kStateStopped)
                 view.OnBatStop();
         };
-        const int count = static_cast<int>(o.projects.size());
+        const QList<int> places = journal.Journal().Remaining();
+        const int count = static_cast<int>(places.size());
         for (int i = 0; i < count; ++i) {
+            const JournalProject& entry = journal.Journal().projects[places[i]];
             JobProgress p;
-            p.job = o.firstNumber + i;
+            p.job = entry.number;
             p.index = i + 1;
             p.count = count;
-            p.project = o.projects[i];
+            p.project = entry.project;
             if (signal != 0 || (signal = InterruptSignal()) != 0) {
                 p.state = JobState::Skipped;
                 display.Finish(p);
@@ -112,7 +122,9 @@ int RunHere(const BatchOptions& o)
                 p.TakeStatus(s.inputs);
                 display.Update(p);
             };
-            view.OnBatStart(o.projects[i].toStdWString());
+            journal.Running(places[i]);
+            view.SetFirstBatchNumber(p.job);
+            view.OnBatStart(p.project.toStdWString());
             host.onStatus = nullptr;
             if (const int e = view.LastBatchResult(); e != 0) {
                 ++failed;
@@ -120,10 +132,14 @@ int RunHere(const BatchOptions& o)
                 p.error = e;
                 p.message = ErrorCaption(e) + QStringLiteral(" - ") + GetErrorText(e);
                 p.cause = FailureCause(p.project, QString::fromStdWString(doc->m_info.m_strHozon));
+                journal.Ended(places[i], JournalState::Failed);
             } else {
                 signal = InterruptSignal();
                 p.state = signal != 0 ? JobState::Interrupted : JobState::Done;
                 TakeWrittenFiles(view, *doc, p);
+                // A project a signal cut short stays running in the journal: a resume runs it again.
+                if (signal == 0)
+                    journal.Ended(places[i], JournalState::Done, p.outputs, p.images);
             }
             display.Finish(p);
         }
@@ -134,7 +150,72 @@ int RunHere(const BatchOptions& o)
         display.Message(InterruptedLine(InterruptSignalName(signal)));
         return InterruptExitStatus(signal);
     }
+    journal.Finish();
     return failed == 0 ? 0 : 1;
+}
+
+// Runs the journal's remaining projects, here or in processes of their own.
+int Run(const BatchOptions& o, CBatchJournalWriter& journal)
+{
+    if (o.journal && !journal.Kept() && o.progress == ProgressMode::Text)
+        std::fprintf(stderr,
+                     "vistrel-cli: the batch journal %s cannot be kept (another batch holds it, or it cannot "
+                     "be written): this batch cannot be resumed\n",
+                     QFile::encodeName(BatchJournalPath()).constData());
+    if (o.jobs > 1 && journal.Journal().Remaining().size() > 1)
+        return RunInProcesses(o, journal);
+    return RunHere(o, journal);
+}
+
+// The journal of a new batch: its projects numbered from the first number, all still to run.
+BatchJournal NewJournal(const BatchOptions& o)
+{
+    BatchJournal journal;
+    journal.options = o.SharedArguments();
+    journal.options.removeAll(QStringLiteral("--log-program"));
+    for (int i = 0; i < o.projects.size(); ++i)
+        journal.projects.append({o.projects[i], o.firstNumber + i, JournalState::Pending, {}, {}});
+    return journal;
+}
+
+// --resume: the unfinished batch of the journal with its own options; this command line chooses only
+// how it runs (--jobs, --threads, --progress, --log-program).
+int Resume(const BatchOptions& o)
+{
+    BatchOptions plain;
+    plain.logProgram = o.logProgram;
+    plain.threads = o.threads;
+    if (o.firstNumber != 1 || o.SharedArguments() != plain.SharedArguments() || !o.journal) {
+        Usage();
+        return 2;
+    }
+    if (BatchJournalInUse()) {
+        std::fprintf(stderr, "vistrel-cli: the last batch is still running\n");
+        return kNothingToResume;
+    }
+    BatchJournal journal;
+    if (!ReadBatchJournal(journal) || journal.finished || journal.Remaining().isEmpty()) {
+        std::fprintf(stderr, "vistrel-cli: there is no unfinished batch to resume\n");
+        return kNothingToResume;
+    }
+    if (journal.dialog) {
+        std::fprintf(stderr, "vistrel-cli: the unfinished batch is the batch dialog's: the dialog offers to "
+                             "continue it when it next opens\n");
+        return kNothingToResume;
+    }
+    BatchOptions r;
+    if (!ParseBatchOptions(journal.options + QStringList{journal.projects[0].project}, r)) {
+        std::fprintf(stderr, "vistrel-cli: the batch journal %s holds options this program does not take\n",
+                     QFile::encodeName(BatchJournalPath()).constData());
+        return 2;
+    }
+    r.jobs = o.jobs;
+    if (o.threads > 0)
+        r.threads = o.threads;
+    r.progress = o.progress;
+    r.logProgram = o.logProgram;
+    CBatchJournalWriter writer(journal);
+    return Run(r, writer);
 }
 
 } // namespace
@@ -151,7 +232,8 @@ int RunBatchCommandLine(const QStringList& args)
         Usage();
         return 2;
     }
-    if (o.jobs > 1 && o.projects.size() > 1)
-        return RunInProcesses(o);
-    return RunHere(o);
+    if (o.resume)
+        return Resume(o);
+    CBatchJournalWriter journal(NewJournal(o), o.journal ? BatchJournalPath() : QString());
+    return Run(o, journal);
 }

@@ -3,8 +3,12 @@
 // dialog does, showing progress and the files written on stderr (BatchOptions.h, ProgressDisplay.h;
 // the options' help is CommandLineInfo.cpp). SIGINT and SIGTERM act as Bat Stop.
 //
-// Exit status: 0 when every project succeeded, 1 when one failed, 2 for a usage error, 130/143
-// when a signal stopped the batch. Needs a QCoreApplication. UI thread only.
+// Every batch is recorded in the journal (BatchJournal.h); `--resume` runs the unfinished one again
+// from where it stopped, with its numbering.
+//
+// Exit status: 0 when every project succeeded, 1 when one failed, 2 for a usage error, 3 when there
+// is no unfinished batch to resume, 130/143 when a signal stopped the batch. Needs a QCoreApplication. UI
+// thread only.
 #pragma once
 
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "BatchJobs.h"
 
+#include "BatchJournal.h"
 #include "BatchOptions.h"
 #include "InterruptSignals.h"
 #include "JobProgress.h"
@@ -36,25 +37,25 @@ struct Job {
 
 } // namespace
 
-int RunInProcesses(const BatchOptions& o)
+int RunInProcesses(const BatchOptions& o, CBatchJournalWriter& journal)
 {
     InstallInterruptHandlers();
     CProgressDisplay display(o.progress, isatty(2) != 0);
     const QString program = QCoreApplication::applicationFilePath();
-    const int count = static_cast<int>(o.projects.size());
+    const QList<int> places = journal.Journal().Remaining();
+    const int count = static_cast<int>(places.size());
+    std::vector<Job> jobs(static_cast<std::size_t>(count));
     // Image names carry no item number: a project whose images would take the names of a running
     // project's images waits for it, so no two processes ever write the same file.
     QStringList stems;
-    for (const QString& project : o.projects)
-        stems << (o.images.isEmpty() ? QString() : ImageStem(project));
-
-    std::vector<Job> jobs(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
+        const JournalProject& entry = journal.Journal().projects[places[i]];
         JobProgress& p = jobs[static_cast<std::size_t>(i)].progress;
-        p.job = o.firstNumber + i;
+        p.job = entry.number;
         p.index = i + 1;
         p.count = count;
-        p.project = o.projects[i];
+        p.project = entry.project;
+        stems << (o.images.isEmpty() ? QString() : ImageStem(entry.project));
     }
     int next = 0;
     int running = 0;
@@ -83,8 +84,13 @@ int RunInProcesses(const BatchOptions& o)
                 display.Update(p);
             } else {
                 job.closed = true;
-                if (p.state == JobState::Failed)
+                const int place = places[job.progress.index - 1];
+                if (p.state == JobState::Failed) {
                     ++failed;
+                    journal.Ended(place, JournalState::Failed);
+                } else if (p.state == JobState::Done) {
+                    journal.Ended(place, JournalState::Done, p.outputs, p.images);
+                }
                 display.Finish(p);
             }
         }
@@ -100,6 +106,7 @@ int RunInProcesses(const BatchOptions& o)
                     ? QStringLiteral("its process ended with status %1").arg(job.process->exitCode())
                     : QStringLiteral("its process crashed");
             ++failed;
+            journal.Ended(places[job.progress.index - 1], JournalState::Failed);
             display.Finish(job.progress);
             job.closed = true;
         }
@@ -109,8 +116,12 @@ int RunInProcesses(const BatchOptions& o)
     startMore = [&] {
         while (InterruptSignal() == 0 && next < count && running < o.jobs && !clashes(next)) {
             Job& job = jobs[static_cast<std::size_t>(next)];
-            QStringList args{QStringLiteral("--batch"), QStringLiteral("--progress"), QStringLiteral("json"),
-                             QStringLiteral("--first-number"), QString::number(job.progress.job)};
+            QStringList args{QStringLiteral("--batch"),
+                             QStringLiteral("--progress"),
+                             QStringLiteral("json"),
+                             QStringLiteral("--first-number"),
+                             QString::number(job.progress.job),
+                             QStringLiteral("--no-journal")};
             args << o.SharedArguments() << job.progress.project;
             job.process = std::make_unique<QProcess>();
             job.process->setStandardInputFile(QProcess::nullDevice());
@@ -124,6 +135,7 @@ int RunInProcesses(const BatchOptions& o)
                                      finished(job);
                              });
             job.process->setReadChannel(QProcess::StandardError);
+            journal.Running(places[next]);
             ++running;
             ++next;
             job.process->start(program, args);
@@ -156,5 +168,6 @@ int RunInProcesses(const BatchOptions& o)
         display.Message(InterruptedLine(InterruptSignalName(signal)));
         return InterruptExitStatus(signal);
     }
+    journal.Finish();
     return failed == 0 ? 0 : 1;
 }

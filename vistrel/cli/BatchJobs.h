@@ -2,12 +2,15 @@
 // as in one batch so the "Enc%04d_" names stay unique. The processes report in JSON lines
 // (JobProgress.h) on their stderr, which this process reads and shows in its own progress form;
 // their other lines are passed on. SIGINT and SIGTERM are passed on to the running processes,
-// which stop as Bat Stop does; projects not yet started are skipped.
+// which stop as Bat Stop does; projects not yet started are skipped. This process keeps the journal
+// of the batch, the others none.
 //
 // Needs a QCoreApplication. UI thread only.
 #pragma once
 
+class CBatchJournalWriter;
 struct BatchOptions;
 
-// The exit status of the whole batch: 0, 1 when a project failed, 130/143 when interrupted.
-int RunInProcesses(const BatchOptions& options);
+// Runs the journal's remaining projects. The exit status of the whole batch: 0, 1 when a project
+// failed, 130/143 when interrupted.
+int RunInProcesses(const BatchOptions& options, CBatchJournalWriter& journal);

@@ -89,6 +89,10 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
             ok = ParseProgress(args[++i], o.progress);
         } else if (a == QLatin1String("--quiet")) {
             o.progress = ProgressMode::None;
+        } else if (a == QLatin1String("--resume")) {
+            o.resume = true;
+        } else if (a == QLatin1String("--no-journal")) {
+            o.journal = false;
         } else if (a.startsWith(u'-')) {
             ok = false;
         } else {
@@ -100,5 +104,5 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
     // Still pictures only: JPEG unless other image files were asked for.
     if (!o.video && o.images.isEmpty())
         o.images << QStringLiteral("jpg");
-    return !o.projects.isEmpty();
+    return o.resume ? o.projects.isEmpty() : !o.projects.isEmpty();
 }

@@ -17,6 +17,8 @@ struct BatchOptions {
     bool logProgram = false;
     ProgressMode progress = ProgressMode::Text;
     QStringList projects;
+    bool resume = false; // --resume: the unfinished batch of the journal, no projects given
+    bool journal = true; // false: --no-journal, as the processes of --jobs run
 
     // The arguments that give a process of --jobs the same choices (without the projects, the
     // progress form and the first number).

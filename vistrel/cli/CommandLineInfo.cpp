@@ -27,6 +27,12 @@ const char* const kBatchOptions =
     "  --log-program      also send the error lines to the log program (Quillet)\n"
     "  --no-log-program   error lines to stderr only (the default)\n"
     "  --first-number N   batch number of the first project (default 1)\n"
+    "  --resume           run the last batch again where it stopped when it did not finish (power\n"
+    "                     cut, killed, stopped by a signal): finished projects are skipped, the\n"
+    "                     interrupted one and the rest run under their first batch numbers with\n"
+    "                     the first run's output options; only --jobs, --threads, --progress\n"
+    "                     and --log-program may go with it\n"
+    "  --no-journal       keep no journal for this batch (it cannot be resumed)\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
@@ -36,11 +42,15 @@ const char* const kBatchOptions =
     "reason. Relative paths are taken from the working folder, which the program never changes.\n"
     "SIGINT (Ctrl+C) or SIGTERM stops the running project at its next picture, closing its files so\n"
     "they play, and skips the rest.\n"
+    "Every batch is recorded as it goes in $XDG_STATE_HOME/vistrel/batch-journal.json (default\n"
+    "~/.local/state/vistrel/), which --resume continues.\n"
     "\n"
     "Exit status:\n"
     "  0        every project succeeded\n"
     "  1        at least one project failed\n"
     "  2        usage error\n"
+    "  3        nothing to resume: --resume found no unfinished batch of the command line's (or\n"
+    "           the last one is still running)\n"
     "  130/143  interrupted by SIGINT/SIGTERM\n";
 
 } // namespace
@@ -63,8 +73,10 @@ int RunInfoCommandLine(const QStringList& args, CommandLineProgram program)
                     "Opens FILE (an MPEG-2 program stream or VOB file) in the main window, or with --batch\n"
                     "runs project files without a window, as vistrel-cli does.\n\n");
     else
-        std::printf("usage: vistrel-cli [options] PROJECT.ini...\n\n"
-                    "Runs project files without a window, one after another, as the batch dialog does.\n\n");
+        std::printf(
+            "usage: vistrel-cli [options] PROJECT.ini...\n"
+            "       vistrel-cli --resume [--jobs N] [--threads N] [--progress FORM] [--log-program]\n\n"
+            "Runs project files without a window, one after another, as the batch dialog does.\n\n");
     std::printf("Options:\n%s", kBatchOptions);
     return 0;
 }

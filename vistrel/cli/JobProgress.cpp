@@ -66,13 +66,7 @@ QByteArray ToJsonLine(const JobProgress& p)
                   {QStringLiteral("remaining"), static_cast<int>(p.remaining)},
                   {QStringLiteral("state"), StateName(p.state)},
                   {QStringLiteral("outputs"), QJsonArray::fromStringList(p.outputs)}};
-    QJsonArray images;
-    for (const JobImages& i : p.images)
-        images.append(QJsonObject{{QStringLiteral("type"), i.type},
-                                  {QStringLiteral("count"), i.count},
-                                  {QStringLiteral("first"), i.first},
-                                  {QStringLiteral("last"), i.last}});
-    o.insert(QStringLiteral("images"), images);
+    o.insert(QStringLiteral("images"), ImagesToJson(p.images));
     if (p.state == JobState::Failed) {
         o.insert(QStringLiteral("error"), p.error);
         o.insert(QStringLiteral("message"), p.message);
@@ -101,13 +95,7 @@ bool FromJsonLine(const QByteArray& line, JobProgress& p)
     p.outputs.clear();
     for (const QJsonValue& v : o.value(QStringLiteral("outputs")).toArray())
         p.outputs << v.toString();
-    p.images.clear();
-    for (const QJsonValue& v : o.value(QStringLiteral("images")).toArray()) {
-        const QJsonObject i = v.toObject();
-        p.images.append({i.value(QStringLiteral("type")).toString(), i.value(QStringLiteral("count")).toInt(),
-                         i.value(QStringLiteral("first")).toString(),
-                         i.value(QStringLiteral("last")).toString()});
-    }
+    p.images = ImagesFromJson(o.value(QStringLiteral("images")).toArray());
     p.error = o.value(QStringLiteral("error")).toInt();
     p.message = o.value(QStringLiteral("message")).toString();
     p.cause = o.value(QStringLiteral("cause")).toString();

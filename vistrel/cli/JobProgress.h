@@ -9,6 +9,8 @@
 // why, when known).
 #pragma once
 
+#include "BatchJournal.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -18,12 +20,7 @@ struct StatusInputs;
 
 enum class JobState { Running, Done, Failed, Interrupted, Skipped };
 
-struct JobImages {
-    QString type; // "bmp", "jpg", "tif", "png"
-    int count = 0;
-    QString first;
-    QString last;
-};
+using JobImages = JournalImages;
 
 struct JobProgress {
     int job = 0;   // batch number

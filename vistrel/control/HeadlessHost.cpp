@@ -95,11 +95,12 @@ bool CHeadlessHost::WmvSettingsDialog(CInfo&)
     return acceptWmvSettings;
 }
 
-void CHeadlessHost::RunBatchDialog(const std::function<void(const std::wstring&)>& start,
+void CHeadlessHost::RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,
                                    const std::function<void()>&)
 {
+    int number = 1;
     for (const std::wstring& project : batchProjects)
-        start(project);
+        start(project, number++);
 }
 
 void CHeadlessHost::SetClipboardDib(const BYTE* packedDib, std::size_t bytes)

@@ -106,7 +106,7 @@ class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi
     bool AviSettingsDialog(const BITMAPINFOHEADER& format, CEncAVISetting& setting) override;
     bool StreamSelectDialog(int& choice) override;
     bool WmvSettingsDialog(CInfo& info) override;
-    void RunBatchDialog(const std::function<void(const std::wstring&)>& start,
+    void RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,
                         const std::function<void()>& stop) override;
     void* OwnerWindow() override { return nullptr; }
     bool AskOpenFile(SaveFileRequest& request) override { return openFile ? openFile(request) : false; }

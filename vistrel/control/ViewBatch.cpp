@@ -15,7 +15,12 @@ void CVistrelView::OnBatEncode()
     if (!CanOpenSource())
         return;
     m_nBatchNo = 1;
-    m_host.RunBatchDialog([this](const std::wstring& path) { OnBatStart(path); }, [this] { OnBatStop(); });
+    m_host.RunBatchDialog(
+        [this](const std::wstring& path, int number) {
+            m_nBatchNo = number;
+            OnBatStart(path);
+        },
+        [this] { OnBatStop(); });
     m_nBatchNo = 0;
     Avi().Close();
 }

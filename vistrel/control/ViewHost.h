@@ -75,9 +75,9 @@ class ViewHost
     virtual bool StreamSelectDialog(int& choice) = 0;
     // The WMV settings dialog on the output settings.
     virtual bool WmvSettingsDialog(CInfo& info) = 0;
-    // The batch dialog: runs the project list, calling start for each project (it returns when the
-    // project has ended) and stop for "Bat Stop"; returns when the dialog closes.
-    virtual void RunBatchDialog(const std::function<void(const std::wstring&)>& start,
+    // The batch dialog: runs the project list, calling start for each project with its batch number
+    // (it returns when the project has ended) and stop for "Bat Stop"; returns when the dialog closes.
+    virtual void RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,
                                 const std::function<void()>& stop) = 0;
     // The window that owns dialogs of the platform layer (a QWidget* or null).
     virtual void* OwnerWindow() = 0;

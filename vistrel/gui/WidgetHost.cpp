@@ -304,7 +304,7 @@ int CWidgetHost::InfoTrackSelection()
     return m_infoDlg ? m_infoDlg->TrackCombo()->currentIndex() : -1;
 }
 
-void CWidgetHost::RunBatchDialog(const std::function<void(const std::wstring&)>& start,
+void CWidgetHost::RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,
                                  const std::function<void()>& stop)
 {
     CBatchFunctions target(start, stop, [this](const std::wstring& line) { SendLog(line); });

@@ -59,7 +59,7 @@ class CWidgetHost : public QWidget, public ViewHost
     bool AviSettingsDialog(const BITMAPINFOHEADER& format, CEncAVISetting& setting) override;
     bool StreamSelectDialog(int& choice) override;
     bool WmvSettingsDialog(CInfo& info) override;
-    void RunBatchDialog(const std::function<void(const std::wstring&)>& start,
+    void RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,
                         const std::function<void()>& stop) override;
     void* OwnerWindow() override { return this; }
     bool AskOpenFile(SaveFileRequest& request) override;

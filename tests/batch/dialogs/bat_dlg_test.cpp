@@ -2,6 +2,7 @@
 // end-of-batch choices and their stored index, Exit, the tray icon, adding and deleting.
 #include "AppProfile.h"
 #include "BatDlg.h"
+#include "BatchJournal.h"
 #include "BatchTarget.h"
 #include "DragListBoxEx.h"
 #include "FakeChooser.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -32,9 +34,10 @@ namespace
 class FakeTarget : public IBatchTarget
 {
   public:
-    int Start(const std::wstring& path) override
+    int Start(const std::wstring& path, int number) override
     {
         started << QString::fromStdWString(path);
+        numbers << number;
         if (during)
             during(QString::fromStdWString(path));
         return 0;
@@ -43,6 +46,7 @@ class FakeTarget : public IBatchTarget
     void Log(const std::wstring& line) override { logs << QString::fromStdWString(line); }
 
     QStringList started;
+    QList<int> numbers;
     int stops = 0;
     QStringList logs;
     std::function<void(const QString&)> during;
@@ -391,15 +395,87 @@ TEST_F(BatDlgTest, DeleteKeepsTheSelectionAtItsIndexOrTheNewLast)
     EXPECT_EQ(dialog.List()->GetCurSel(), 0);
 }
 
+QByteArray JournalBytes()
+{
+    QFile file(BatchJournalPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(BatDlgTest, OnItsNextStartItOffersTheBatchAKillLeftAndContinuesItOnYes)
+{
+    // What the journal holds while the second project runs is what a kill there leaves.
+    Fill({"/p/1.ini", "/p/2.ini", "/p/3.ini"});
+    QByteArray killedInSecond;
+    target.during = [&](const QString& project) {
+        if (project == QLatin1String("/p/2.ini"))
+            killedInSecond = JournalBytes();
+    };
+    dialog.StartButton()->click();
+    ASSERT_EQ(target.numbers, (QList<int>{1, 2, 3}));
+    ASSERT_FALSE(killedInSecond.isEmpty());
+
+    const struct {
+        bool japanese;
+        bool yes;
+        const char* asks;
+        QStringList runs;
+        QList<int> numbers;
+    } cases[] = {
+        {false, true, "The last batch did not finish: continue?", {"/p/2.ini", "/p/3.ini"}, {2, 3}},
+        {true, true, "前回のバッチは完了していません。続けますか？", {"/p/2.ini", "/p/3.ini"}, {2, 3}},
+        {false, false, "The last batch did not finish: continue?", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asks + std::string(c.yes ? " Yes" : " No"));
+        ScopedLang lang(c.japanese);
+        QFile journal(BatchJournalPath());
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        journal.write(killedInSecond);
+        journal.close();
+        FakeTarget next;
+        TrayBatDlg reopened(&main, next, power, chooser);
+        QString asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                QTest::mouseClick(box->button(c.yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+            } else if (!asked.isEmpty()) {
+                reopened.EndDialog(QDialog::Accepted);
+            }
+        });
+        answer.start(10);
+        reopened.DoModal();
+        EXPECT_EQ(asked, QString::fromUtf8(c.asks));
+        EXPECT_EQ(next.started, c.runs);
+        EXPECT_EQ(next.numbers, c.numbers);
+        BatchJournal after;
+        if (c.yes) {
+            ASSERT_TRUE(ReadBatchJournal(after));
+            EXPECT_TRUE(after.finished);
+            EXPECT_TRUE(after.Remaining().isEmpty());
+            EXPECT_EQ(after.projects.size(), 3);
+        } else {
+            EXPECT_FALSE(QFile::exists(BatchJournalPath())) << "No discards the journal";
+        }
+    }
+}
+
 TEST(BatchFunctions, ForwardToTheViewHandlers)
 {
     QStringList started;
+    QList<int> numbers;
     int stops = 0;
-    CBatchFunctions target([&](const std::wstring& p) { started << QString::fromStdWString(p); },
-                           [&] { ++stops; });
-    EXPECT_EQ(target.Start(L"/p/a.ini"), 0);
+    CBatchFunctions target(
+        [&](const std::wstring& p, int number) {
+            started << QString::fromStdWString(p);
+            numbers << number;
+        },
+        [&] { ++stops; });
+    EXPECT_EQ(target.Start(L"/p/a.ini", 7), 0);
     target.Stop();
     EXPECT_EQ(started, QStringList{"/p/a.ini"});
+    EXPECT_EQ(numbers, QList<int>{7});
     EXPECT_EQ(stops, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "CliProcess.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,11 +14,14 @@ constexpr int kDeadlineMs = 300000;
 } // namespace
 
 CliProcess::CliProcess(const std::vector<std::string>& argv, const std::string& folder,
-                       const Environment& env)
+                       const Environment& env, bool smallPipe)
 {
     int fds[2];
     if (::pipe(fds) != 0)
         return;
+    m_smallPipe = smallPipe;
+    if (smallPipe)
+        ::fcntl(fds[0], F_SETPIPE_SZ, static_cast<int>(::sysconf(_SC_PAGESIZE)));
     m_pid = ::fork();
     if (m_pid == 0) {
         ::dup2(fds[1], 1);
@@ -54,7 +58,7 @@ bool CliProcess::Fill()
     if (::poll(&p, 1, kDeadlineMs) <= 0)
         return false;
     char chunk[4096];
-    const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+    const ssize_t n = ::read(m_fd, chunk, m_smallPipe ? 256 : sizeof chunk);
     if (n <= 0) {
         m_ended = true;
         return false;

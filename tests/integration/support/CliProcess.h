@@ -13,8 +13,11 @@ class CliProcess
   public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
-    // Starts argv[0] (a path) with the arguments.
-    CliProcess(const std::vector<std::string>& argv, const std::string& folder, const Environment& env);
+    // Starts argv[0] (a path) with the arguments. With smallPipe the pipe holds one page and the test
+    // takes little at a time: the process blocks on its output soon after the test stops reading, so
+    // the test decides where it stands.
+    CliProcess(const std::vector<std::string>& argv, const std::string& folder, const Environment& env,
+               bool smallPipe = false);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -36,5 +39,6 @@ class CliProcess
     int m_fd = -1;
     std::string m_buffer;
     bool m_ended = false;
+    bool m_smallPipe = false;
     int m_status = -1;
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <random>
 
 std::string Fixture(const std::string& name)
@@ -98,10 +99,18 @@ std::vector<int> EngineHarness::ImageNumbers(const std::string& extension) const
 fs::path WriteAviProject(const fs::path& folder, const std::string& name, const std::string& source,
                          int wavComp)
 {
+    return WriteAviProject(folder, name, std::vector<std::string>{source}, wavComp);
+}
+
+fs::path WriteAviProject(const fs::path& folder, const std::string& name,
+                         const std::vector<std::string>& sources, int wavComp)
+{
     const fs::path path = folder / name;
     std::ofstream ini(path);
-    ini << "[SRC]\nSRC_NAME000=" << source << "\n"
-        << "[DST]\nDST_NAME=" << (folder / "ignored.avi").string() << "\n"
+    ini << "[SRC]\n";
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        ini << "SRC_NAME" << std::setw(3) << std::setfill('0') << i << "=" << sources[i] << "\n";
+    ini << "[DST]\nDST_NAME=" << (folder / "ignored.avi").string() << "\n"
         << "[AVI]\nAVI_HANDLER=" << MakeFourCC('M', 'J', 'P', 'G') << "\nAVI_QUALITY=70\nWAV_COMP=" << wavComp
         << "\n";
     return path;

@@ -58,6 +58,9 @@ std::vector<std::string> FilesIn(const fs::path& folder);
 // (wavComp 1) or off (0).
 fs::path WriteAviProject(const fs::path& folder, const std::string& name, const std::string& source,
                          int wavComp);
+// The same with a list of sources, which the run takes as one.
+fs::path WriteAviProject(const fs::path& folder, const std::string& name,
+                         const std::vector<std::string>& sources, int wavComp);
 
 // ffprobe: duration in seconds of the stream of the given type ("v" or "a") in a file; -1 when none.
 double StreamDuration(const std::string& path, const std::string& type);
