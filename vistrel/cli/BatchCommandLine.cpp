@@ -32,16 +32,11 @@ void Usage()
 {
     std::fprintf(
         stderr,
-        "usage: vistrel-cli [--jobs N] [--threads N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]
-"
-        "                   [--video none] [--progress text|json|none] [--log-program]
-"
-        "                   [--first-number N] PROJECT.ini...
-"
-        "       vistrel-cli --resume [--jobs N] [--threads N] [--progress text|json|none] [--log-program]
-"
-        "(vistrel-cli --help tells more)
-");
+        "usage: vistrel-cli [--jobs N] [--threads N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]\n"
+        "                   [--video none] [--progress text|json|none] [--log-program]\n"
+        "                   [--first-number N] PROJECT.ini...\n"
+        "       vistrel-cli --resume [--jobs N] [--threads N] [--progress text|json|none] [--log-program]\n"
+        "(vistrel-cli --help tells more)\n");
 }
 
 RunOutputChoice OutputChoice(const BatchOptions& o)
