@@ -4,7 +4,9 @@
 // only: nothing here waits on a timing).
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -13,8 +15,10 @@ class CliProcess
   public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
-    // Starts argv[0] (a path) with the arguments.
-    CliProcess(const std::vector<std::string>& argv, const std::string& folder, const Environment& env);
+    // Starts argv[0] (a path) with the arguments; with fileSizeLimit, its files cannot grow past that
+    // many bytes, as on a disk that fills up part way (see FileSizeLimit.h).
+    CliProcess(const std::vector<std::string>& argv, const std::string& folder, const Environment& env,
+               rlim_t fileSizeLimit = RLIM_INFINITY);
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -38,3 +42,7 @@ class CliProcess
     bool m_ended = false;
     int m_status = -1;
 };
+
+// The environment of a fresh user whose settings, state, runtime and videos folders lie in root
+// ("config", "state", "run", "videos"); the runtime folder is made.
+CliProcess::Environment FreshFolders(const std::filesystem::path& root);
