@@ -224,9 +224,11 @@ TEST_F(SettingsRecords, IniCreateStartsOverAndReadsThroughItsRoom)
 
     CIniCreate ini;
     ASSERT_TRUE(ini.Create(path));
-    EXPECT_FALSE(std::filesystem::exists(Work("p.ini"))) << "a read-only file is deleted too";
     ASSERT_TRUE(ini.WriteInt(L"S", L"n", -1294967296));
     ASSERT_TRUE(ini.WriteString(L"S", L"text", std::wstring(600, L'あ')));
+    EXPECT_FALSE(ini.WriteString(L"S", L"two\nlines", L"x"));
+    EXPECT_EQ(ReadText(Work("p.ini")), "[OLD]\nkey=1\n") << "nothing reaches the disk before the commit";
+    ASSERT_TRUE(ini.Commit()) << "a read-only file is replaced too";
     EXPECT_EQ(ReadText(Work("p.ini")).substr(0, 18), "[S]\nn=-1294967296\n");
 
     CIniCreate reader;
