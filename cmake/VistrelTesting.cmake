@@ -26,6 +26,7 @@ function(vistrel_add_gtest)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(VISTREL_SANITIZE AND NOT T_LABEL STREQUAL "sanitize")
     # Kept as a target so suites may still set its properties; never built or run here.
     set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL ON)

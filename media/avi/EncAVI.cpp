@@ -139,8 +139,9 @@ int CEncAVI::WriteThroughCompressedStream(const BYTE* bits)
     return 0;
 }
 
-void CEncAVI::Close()
+int CEncAVI::Close()
 {
+    const bool finished = !m_pFile || AVIFileEndWriting(m_pFile) == AVIERR_OK;
     if (m_pRaw)
         AVIStreamRelease(m_pRaw);
     m_pRaw = nullptr;
@@ -154,6 +155,7 @@ void CEncAVI::Close()
     m_frameFormat = BITMAPINFOHEADER{};
     m_nFrames = 0;
     m_videoInfo = AVISTREAMINFOW{};
+    return finished ? 0 : kErrAviVideoWrite;
 }
 
 void CEncAVI::ReleaseCompressor()

@@ -9,7 +9,8 @@
 //   2004 codec, 2005 format, 2006 video write, 2115 audio write, 2201 compressor start,
 //   2202 no compressed data, 911 audio conversion).
 // - Close is safe in any state, twice, or without Open; the constructor and destructor run it.
-//   An error leaves the file open; Close keeps what was written.
+//   An error leaves the file open; Close keeps what was written. Close finishes the file and returns
+//   2006 (2115 for the audio it still held) when that writing fails, as on a full disk.
 // - The settings load from the store when the writer is made and save when it is destroyed.
 // - Frames passed to WriteFrame use the frame format given to Open; the writer does not keep them.
 // - One thread: the one that runs the processing engine.
@@ -27,7 +28,7 @@ class CEncAVI
     virtual ~CEncAVI();
 
     virtual int WriteFrame(const BYTE* bits);
-    virtual void Close();
+    virtual int Close();
     virtual int OpenFile(const wchar_t* path);
     virtual void SetupCompressor();
     virtual void ReleaseCompressor();

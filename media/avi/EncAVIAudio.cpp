@@ -5,11 +5,11 @@ CEncAVIAudio::~CEncAVIAudio()
     Close();
 }
 
-void CEncAVIAudio::Close()
+int CEncAVIAudio::Close()
 {
     if (m_pAudio)
         AVIStreamRelease(m_pAudio);
     m_pAudio = nullptr;
     m_nAudioPos = 0;
-    CEncAVI_Comp::Close();
+    return CEncAVI_Comp::Close();
 }

@@ -9,7 +9,7 @@ class CEncAVIAudio : public CEncAVI_Comp
     CEncAVIAudio() = default;
     ~CEncAVIAudio() override;
 
-    void Close() override;
+    int Close() override;
 
     bool HasAudioStream() const { return m_pAudio != nullptr; }
 

@@ -78,34 +78,37 @@ int CEncAVIAudioComp::AviSink(const BYTE* data, int bytes, void* context)
 }
 
 // Pads the audio with silence up to the length of the video; longer audio stays as it is.
-void CEncAVIAudioComp::FillSilence()
+bool CEncAVIAudioComp::FillSilence()
 {
     const WAVEFORMATEX& in = m_acm.InputFormat();
     const int sampleBytes = in.wBitsPerSample / 8;
     if (m_videoInfo.dwRate == 0 || in.nSamplesPerSec == 0 || sampleBytes == 0 || in.nChannels == 0)
-        return;
+        return true;
     const double videoSeconds = static_cast<double>(m_nFrames) * m_videoInfo.dwScale / m_videoInfo.dwRate;
     const double audioSeconds =
         static_cast<double>(m_acm.InputBytes()) / in.nSamplesPerSec / sampleBytes / in.nChannels;
     const long long frames = static_cast<long long>(in.nSamplesPerSec * (videoSeconds - audioSeconds) + 0.5);
     long long bytes = frames * sampleBytes * in.nChannels;
     if (bytes <= 0)
-        return;
+        return true;
     const std::vector<BYTE> zeros(kSilenceChunk, 0);
     while (bytes > 0) {
         const int n = static_cast<int>(bytes < kSilenceChunk ? bytes : kSilenceChunk);
         if (m_acm.Convert(zeros.data(), n, &CEncAVIAudioComp::AviSink, this) < 0)
-            return;
+            return false;
         bytes -= n;
     }
+    return true;
 }
 
-void CEncAVIAudioComp::Close()
+int CEncAVIAudioComp::Close()
 {
+    bool audioWritten = true;
     if (m_pAudio && m_pRaw) {
-        FillSilence();
-        m_acm.Flush(&CEncAVIAudioComp::AviSink, this);
+        audioWritten = FillSilence();
+        audioWritten = m_acm.Flush(&CEncAVIAudioComp::AviSink, this) && audioWritten;
     }
     m_acm.Reset();
-    CEncAVIAudio::Close();
+    const int e = CEncAVIAudio::Close();
+    return e == 0 && !audioWritten ? kErrAviAudioWrite : e;
 }

@@ -11,13 +11,14 @@ class CEncAVIAudioComp : public CEncAVIAudio
     CEncAVIAudioComp();
     ~CEncAVIAudioComp() override;
 
-    void Close() override;
+    int Close() override;
     virtual int CreateAudioStream();
     virtual int WriteAudio(const BYTE* pcm, int bytes);
 
   protected:
     static int AviSink(const BYTE* data, int bytes, void* context);
-    void FillSilence();
+    // False when the silence cannot be written.
+    bool FillSilence();
 
     CWavACM m_acm;
 };

@@ -101,13 +101,13 @@ ReadResult ReadWholeFile(const std::string& path, std::string& out)
     return ReadResult::Ok;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& contents, mode_t newMode)
+bool ReplaceFile(const std::string& path, const std::string& contents, mode_t newMode, bool keepMode)
 {
     static std::atomic<unsigned> counter{0};
     const std::string target = ResolveLink(path);
     struct stat old {
     };
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool keepOld = keepMode && ::stat(target.c_str(), &old) == 0;
 
     std::string temp;
     int fd = -1;
@@ -120,7 +120,7 @@ bool ReplaceFile(const std::string& path, const std::string& contents, mode_t ne
     if (fd < 0)
         return false;
     bool ok = WriteAll(fd, contents);
-    if (ok && exists)
+    if (ok && keepOld)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;

@@ -55,3 +55,19 @@ BOOL WritePrivateProfileString(const std::string& section, const std::string& ke
     ini.Set(section, key, value);
     return ReplaceFile(path, ini.Text(), 0666) ? TRUE : FALSE;
 }
+
+BOOL CIniFileText::Set(const std::string& section, const std::string& key, const std::string& value)
+{
+    if (!IsStorableIniEntry(section, key, value))
+        return FALSE;
+    CIniText ini(m_text);
+    ini.Set(section, key, value);
+    m_text = ini.Text();
+    return TRUE;
+}
+
+BOOL CIniFileText::WriteTo(const std::string& path) const
+{
+    CFolderLock lock(path);
+    return ReplaceFile(path, m_text, 0666, false) ? TRUE : FALSE;
+}

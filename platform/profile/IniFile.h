@@ -27,3 +27,18 @@ int GetPrivateProfileInt(const std::string& section, const std::string& key, int
 // FALSE when the file cannot be read or replaced, or when it exists and is read-only.
 BOOL WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& path);
+
+// A whole new INI file made in memory with the write rules above, then written in one replacement:
+// a file of that name (read-only too) is replaced through a temporary file and a rename, so a write
+// that fails part-way (a full disk) leaves the previous file as it was. The new file gets 0666 less
+// the umask, whatever the old one had.
+class CIniFileText
+{
+  public:
+    // FALSE when the entry cannot be stored (see IsStorableIniEntry).
+    BOOL Set(const std::string& section, const std::string& key, const std::string& value);
+    BOOL WriteTo(const std::string& path) const;
+
+  private:
+    std::string m_text;
+};

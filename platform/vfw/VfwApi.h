@@ -222,3 +222,8 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, const void* 
                        LONG* samplesWritten, LONG* bytesWritten);
 unsigned long AVIStreamRelease(PAVISTREAM stream);
 unsigned long AVIFileRelease(PAVIFILE file);
+// Not of the Windows set, where the last release finishes a file and cannot fail: finishes the file
+// now (held audio, index, header sizes) and closes it, so a disk that fills up at the very end shows.
+// AVIERR_FILEWRITE when that writing fails; AVIERR_OK otherwise, also when nothing was written. Later
+// writes to the file's streams fail; the file and its streams still need their releases.
+HRESULT AVIFileEndWriting(PAVIFILE file);

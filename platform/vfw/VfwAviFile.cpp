@@ -242,16 +242,32 @@ HRESULT WriteRaw(AviStream* s, LONG start, LONG samples, const void* data, LONG 
                        av_rescale_q(samples, unit, st->time_base), (flags & AVIIF_KEYFRAME) != 0);
 }
 
+// Writes what the file still needs and closes it; false when a write fails. Afterwards nothing more
+// goes in (failed, no context).
+bool EndWriting(AviFile* f)
+{
+    if (!f->ctx)
+        return true;
+    if (!f->headerWritten && !f->failed)
+        WriteHeader(f);
+    bool ok = true;
+    if (f->headerWritten) {
+        for (AviStream* s : f->streams)
+            if (s && s->parser)
+                ok = WriteFrames(s, nullptr, 0) == AVIERR_OK && ok;
+        ok = av_write_trailer(f->ctx) >= 0 && ok;
+    }
+    ok = avio_closep(&f->ctx->pb) >= 0 && ok;
+    avformat_free_context(f->ctx);
+    f->ctx = nullptr;
+    f->headerWritten = false;
+    f->failed = true;
+    return ok;
+}
+
 void Finish(AviFile* f)
 {
-    if (f->ctx) {
-        if (!f->headerWritten && !f->failed)
-            WriteHeader(f);
-        if (f->headerWritten)
-            av_write_trailer(f->ctx);
-        avio_closep(&f->ctx->pb);
-        avformat_free_context(f->ctx);
-    }
+    EndWriting(f);
     for (AviStream* s : f->streams)
         if (s)
             s->file = nullptr;
@@ -488,6 +504,13 @@ unsigned long AVIStreamRelease(PAVISTREAM stream)
     avcodec_free_context(&stream->parserCodec);
     delete stream;
     return 0;
+}
+
+HRESULT AVIFileEndWriting(PAVIFILE file)
+{
+    if (!file)
+        return AVIERR_BADPARAM;
+    return EndWriting(file) ? AVIERR_OK : AVIERR_FILEWRITE;
 }
 
 unsigned long AVIFileRelease(PAVIFILE file)

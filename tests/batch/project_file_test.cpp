@@ -1,4 +1,5 @@
 #include "EncAVISetting.h"
+#include "FileSizeLimit.h"
 #include "ProjectFile.h"
 #include "TempConfig.h"
 #include "TextConv.h"
@@ -418,6 +419,27 @@ TEST_F(ProjectFiles, SavingReplacesAReadOnlyProjectAndSurvivesUnwritableSideFile
     EXPECT_NE(text.find("AVI_LPSTATE=job.iniVid"), std::string::npos) << "the project still names it";
 
     EXPECT_FALSE(WriteProjectFile(W(Work("no/such/folder/job.ini")), p, ProjectWriter::SaveCommand, &avi));
+}
+
+// A disk that fills while a project is saved: the save fails and the previous project stays whole.
+TEST_F(ProjectFiles, AFullDiskLeavesThePreviousProject)
+{
+    const std::string old = "[SRC]\nSRC_NAME000=/v/old.vob\n";
+    CProjectFile p;
+    for (int n = 0; n < 200; ++n)
+        p.sources.push_back(L"/videos/a folder of source files/part " + std::to_wstring(n) + L".vob");
+    p.dstName = L"/o/a.avi";
+    p.outAvi = true;
+    const CEncAVISetting avi = AviWithBlocks();
+    for (const ProjectWriter writer : {ProjectWriter::SaveCommand, ProjectWriter::Plandeck}) {
+        WriteText(Work("job.ini"), old);
+        const int written = ExitCodeUnderFileSizeLimit(
+            4096, [&] { return WriteProjectFile(Project(), p, writer, &avi) ? 1 : 0; });
+        EXPECT_EQ(written, 0) << "the failure is reported";
+        EXPECT_EQ(ReadText(Work("job.ini")), old);
+        for (const auto& entry : std::filesystem::directory_iterator(Work()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp~"), std::string::npos) << entry.path();
+    }
 }
 
 } // namespace

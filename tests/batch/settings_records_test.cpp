@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -224,9 +225,11 @@ TEST_F(SettingsRecords, IniCreateStartsOverAndReadsThroughItsRoom)
 
     CIniCreate ini;
     ASSERT_TRUE(ini.Create(path));
-    EXPECT_FALSE(std::filesystem::exists(Work("p.ini"))) << "a read-only file is deleted too";
     ASSERT_TRUE(ini.WriteInt(L"S", L"n", -1294967296));
     ASSERT_TRUE(ini.WriteString(L"S", L"text", std::wstring(600, L'あ')));
+    EXPECT_FALSE(ini.WriteString(L"S", L"two\nlines", L"x"));
+    EXPECT_EQ(ReadText(Work("p.ini")), "[OLD]\nkey=1\n") << "nothing reaches the disk before the commit";
+    ASSERT_TRUE(ini.Commit()) << "a read-only file is replaced too";
     EXPECT_EQ(ReadText(Work("p.ini")).substr(0, 18), "[S]\nn=-1294967296\n");
 
     CIniCreate reader;
@@ -235,6 +238,44 @@ TEST_F(SettingsRecords, IniCreateStartsOverAndReadsThroughItsRoom)
     EXPECT_EQ(reader.GetString(L"S", L"text", L""), std::wstring(519, L'あ'));
     EXPECT_EQ(reader.GetString(L"S", L"none", L"def"), L"def");
     EXPECT_EQ(reader.GetInt(L"S", L"text", 5), 0) << "present but not a number";
+}
+
+// Records held by two processes, as the desktop program and a batch job hold theirs: each save
+// writes only what its record changed, so neither puts an old value back over the other's.
+TEST_F(SettingsRecords, SavesKeepWhatAnotherProcessWroteMeanwhile)
+{
+    CInfo info(FALSE);
+    CAudioInfo audio;
+    audio.Save();
+    const pid_t other = ::fork();
+    if (other == 0) {
+        {
+            CInfo theirs(FALSE);
+            theirs.m_nQuality = 55;
+            CAudioInfo theirAudio;
+            theirAudio.m_nWma7 = 9;
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_EQ(GetProfileInt("DATA", "quality", 0), 55);
+
+    info.m_nPerFile = 7;
+    info.Save();
+    audio.m_nWma4 = 3;
+    audio.Save();
+    EXPECT_EQ(GetProfileInt("DATA", "quality", 0), 55);
+    EXPECT_EQ(GetProfileInt("DATA", "perfile", 0), 7);
+    EXPECT_EQ(GetProfileInt("DATA", "wma7", 0), 9);
+    EXPECT_EQ(GetProfileInt("DATA", "wma4", 0), 3);
+
+    CInfo copy(FALSE);
+    copy = info;
+    copy.m_nFps = 250000;
+    copy.Save();
+    EXPECT_EQ(GetProfileInt("DATA", "quality", 0), 55) << "a copy writes only what it changed";
+    EXPECT_EQ(GetProfileInt("DATA", "fps", 0), 250000);
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 #include <iterator>
 #include <map>
 #include <regex>
-#include <sys/stat.h>
 
 namespace
 {
@@ -25,16 +24,6 @@ struct CliRun {
     int status = -1;
     std::string output; // stdout and stderr
 };
-
-CliProcess::Environment FreshFolders(const TempFolder& temp)
-{
-    fs::create_directories(temp / "run");
-    ::chmod((temp / "run").c_str(), 0700);
-    return {{"XDG_CONFIG_HOME", (temp / "config").string()},
-            {"XDG_STATE_HOME", (temp / "state").string()},
-            {"XDG_RUNTIME_DIR", (temp / "run").string()},
-            {"XDG_VIDEOS_DIR", (temp / "videos").string()}};
-}
 
 std::vector<std::string> CliArgv(const std::vector<std::string>& args)
 {
@@ -46,7 +35,8 @@ std::vector<std::string> CliArgv(const std::vector<std::string>& args)
 // Runs vistrel-cli in folder (default: the temporary folder) and reads its output to the end.
 CliRun RunCli(const TempFolder& temp, const std::vector<std::string>& args, const fs::path& folder = {})
 {
-    CliProcess process(CliArgv(args), (folder.empty() ? temp.Path() : folder).string(), FreshFolders(temp));
+    CliProcess process(CliArgv(args), (folder.empty() ? temp.Path() : folder).string(),
+                       FreshFolders(temp.Path()));
     CliRun run;
     run.output = process.ReadAll();
     EXPECT_TRUE(process.Ended()) << "the output never ended:\n" << run.output;
@@ -123,7 +113,7 @@ TEST(BatchCli, APipedFailureEndsAtOnceNamingTheFileAtFault)
         // The pipe ends only when every process holding it has let it go.
         CliProcess piped({"/bin/bash", "-c", "\"$0\" \"$1\" 2>&1 | cat; exit ${PIPESTATUS[0]}", VISTREL_CLI,
                           c.project.string()},
-                         temp.Path().string(), FreshFolders(temp));
+                         temp.Path().string(), FreshFolders(temp.Path()));
         const std::string output = piped.ReadAll();
         EXPECT_TRUE(piped.Ended()) << output;
         EXPECT_EQ(piped.Wait(), 1) << output;
@@ -246,7 +236,7 @@ TEST(BatchCli, JobsShowTheProgressOfEveryRunningJob)
                                 (temp / "terminal").string() + "' '" + longer.string() + "' '" +
                                 brief.string() + "'";
     CliProcess terminal({"/usr/bin/script", "-qec", command, "/dev/null"}, temp.Path().string(),
-                        FreshFolders(temp));
+                        FreshFolders(temp.Path()));
     const std::string output = terminal.ReadAll();
     ASSERT_EQ(terminal.Wait(), 0) << output;
     EXPECT_TRUE(std::regex_search(output, longRunning)) << output;
@@ -268,7 +258,7 @@ TEST(BatchCli, ASignalStopsTheRunningProjectWithPlayableFilesAndSkipsTheRest)
                                       c.jobs,       "--out", (temp / "out").string()};
         for (const char* name : {"a.ini", "b.ini", "c.ini"})
             args.push_back(WriteAviProject(temp / "projects", name, Fixture("dvd/whole.vob"), 1).string());
-        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp));
+        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp.Path()));
         // Waits for a second of pictures of the first project.
         std::string line;
         bool pictures = false;

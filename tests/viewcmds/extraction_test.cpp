@@ -4,6 +4,7 @@
 #include "EngineHarness.h"
 
 #include "CommandIds.h"
+#include "FileSizeLimit.h"
 #include "PrxText.h"
 #include "wmv/EncWMVWMA.h"
 
@@ -11,12 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <sstream>
-#include <sys/resource.h>
 
 namespace
 {
@@ -272,32 +271,6 @@ TEST(Extraction, AStopInTheFirstOfTwoPassesEndsCleanly)
     EXPECT_FALSE(h.view->Wmv().IsTwoPass()) << "the writer is closed";
 }
 
-// Lowers the largest file this process may write, as a disk that fills up part way; writes beyond
-// it fail (EFBIG) instead of raising SIGXFSZ. Restored at the end of the scope.
-class FileSizeLimit
-{
-  public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit m_saved{};
-    void (*m_signal)(int) = nullptr;
-};
-
 // How the extracted file fails: /dev/full takes the open and refuses every byte; a folder in the
 // file's place cannot be opened for writing at all (even by root); the size limit lets the file
 // begin and refuses it part way.
@@ -328,10 +301,14 @@ TEST_P(ExtractionWriteFailure, EndsWithTheErrorNumberAndNoSuccessBeep)
     h.host.extractKind = c.kind;
     h.host.audioFormatTag = 1;
     h.host.audioRate = 48000;
+    h.host.wmaSettings = [](CAudioInfo& info) {
+        info.m_nWmaSelect = 1;
+        return true;
+    };
     {
         std::unique_ptr<FileSizeLimit> limit;
         if (c.fault == Fault::SizeLimit)
-            limit = std::make_unique<FileSizeLimit>(100000);
+            limit = std::make_unique<FileSizeLimit>(20000);
         h.view->OnCommand(cmd::kExtractAudio);
     }
     ASSERT_EQ(h.host.errorBoxes.size(), 1u);
@@ -339,6 +316,9 @@ TEST_P(ExtractionWriteFailure, EndsWithTheErrorNumberAndNoSuccessBeep)
     EXPECT_EQ(h.host.beepCount, 0);
     EXPECT_EQ(h.doc->m_nState, kStateStopped);
     EXPECT_FALSE(h.doc->m_bExtracting);
+    if (c.fault == Fault::SizeLimit) {
+        EXPECT_FALSE(fs::exists(target)) << "the part written before the disk filled is left";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -348,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailureCase{"UnconvertedFileNotMade", 0, "whole.ac3", Fault::FolderInTheWay, L"Error.No.6006"},
         WriteFailureCase{"UnconvertedOverTheSizeLimit", 0, "whole.ac3", Fault::SizeLimit, L"Error.No.0901"},
         WriteFailureCase{"WavIntoAFullDevice", 1, "whole.wav", Fault::FullDevice, L"Error.No.6006"},
-        WriteFailureCase{"WavOverTheSizeLimit", 1, "whole.wav", Fault::SizeLimit, L"Error.No.0901"}),
+        WriteFailureCase{"WavOverTheSizeLimit", 1, "whole.wav", Fault::SizeLimit, L"Error.No.0901"},
+        WriteFailureCase{"WmaOverTheSizeLimit", 2, "whole.wma", Fault::SizeLimit, L"Error.No.0807"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Extraction, TheTrackCannotChangeWhileExtracting)

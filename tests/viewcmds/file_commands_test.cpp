@@ -6,6 +6,7 @@
 #include "AppProfile.h"
 #include "CommandIds.h"
 #include "ErrorText.h"
+#include "FileSizeLimit.h"
 #include "ProjectFile.h"
 
 #include <QImage>
@@ -14,6 +15,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -265,6 +268,28 @@ TEST(SaveProject, WithBothAviAndWmvOnOnlyAsksForOneOfThem)
                                        L"playing] or [Output WMV, when playing]");
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(h.OutputFiles().empty());
+}
+
+TEST(SaveProject, AFullDiskReportsTheSaveErrorAndKeepsThePreviousProject)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("lpcm.mpg"), 0);
+    h.doc->m_bOutWMV = TRUE;
+    const fs::path project = h.temp / "job.ini";
+    const std::string previous = "[SRC]\nSRC_NAME000=/v/old.vob\n";
+    std::ofstream(project) << previous;
+    h.host.saveFile = [&](SaveFileRequest& request) {
+        request.fileName = project.wstring();
+        return true;
+    };
+    {
+        const FileSizeLimit limit(previous.size() + 16);
+        h.view->OnCommand(cmd::kSaveProject);
+    }
+    ASSERT_EQ(h.host.errorBoxes.size(), 1u);
+    EXPECT_EQ(h.host.errorBoxes[0].caption, L"Error.No.0103");
+    std::ifstream in(project);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), previous);
 }
 
 } // namespace

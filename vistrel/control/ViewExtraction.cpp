@@ -56,6 +56,9 @@ void CVistrelView::OnExtractAudio()
         FinishExtraction(kErrWavCreate);
         return;
     }
+    // The decoder writes the unconverted track itself; the file is the run's, removed if it fails.
+    if (kind == 0)
+        m_runFiles.push_back(decoder.GetAudioFileName());
     SeekToRunStart();
 
     m_doc.SetModifiedFlag(TRUE);
@@ -83,14 +86,14 @@ void CVistrelView::FinishExtraction(int error)
         error = kErrAudioOutput;
         Report(error);
     }
-    Wmv().Close();
+    CloseWriters();
     if (m_nRunError != 0)
         RemoveRunFiles();
     Decoder().SetAudioOutput(0, nullptr);
     m_doc.m_bExtracting = FALSE;
     m_doc.m_nState = kStateStopped;
     m_doc.SetModifiedFlag(FALSE);
-    if (error == 0)
+    if (error == 0 && m_nRunError == 0)
         m_host.Beep();
     FillInfoDialog();
     m_host.Invalidate();

@@ -65,8 +65,11 @@ bool CVistrelView::AnyOutput() const
 
 void CVistrelView::CloseWriters()
 {
-    m_wmv.m_pClass->Close();
-    m_avi.m_pClass->Close();
+    // The writers' last buffered data reaches the disk only here, so a full disk may show now.
+    const bool wmvFailed = m_wmv.m_pClass->Close() < 0;
+    const int aviError = m_avi.m_pClass->Close();
+    if (m_nRunError == 0 && (wmvFailed || aviError != 0))
+        Report(wmvFailed ? kErrWmaFinish : aviError);
 }
 
 void CVistrelView::Report(int number, const std::wstring& detail)

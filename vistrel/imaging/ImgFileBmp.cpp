@@ -126,5 +126,9 @@ BOOL CImgFileBmp::Write(const BYTE* bits, BITMAPINFOHEADER& header, const wchar_
                          std::fwrite(&header, sizeof header, 1, file) == 1 &&
                          std::fwrite(bits, 1, header.biSizeImage, file) == header.biSizeImage;
     const BOOL closed = CloseWrittenFile(file);
-    return written && closed ? TRUE : FALSE;
+    if (!written || !closed) {
+        RemoveUnfinishedFile(path);
+        return FALSE;
+    }
+    return TRUE;
 }

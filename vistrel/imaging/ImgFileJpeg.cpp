@@ -162,6 +162,7 @@ BOOL CImgFileJpeg::Write(const BYTE* bits, BITMAPINFOHEADER& header, const wchar
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
         std::fclose(file);
+        RemoveUnfinishedFile(path);
         return FALSE;
     }
     jpeg_create_compress(&cinfo);
@@ -188,5 +189,9 @@ BOOL CImgFileJpeg::Write(const BYTE* bits, BITMAPINFOHEADER& header, const wchar
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    return CloseWrittenFile(file);
+    if (!CloseWrittenFile(file)) {
+        RemoveUnfinishedFile(path);
+        return FALSE;
+    }
+    return TRUE;
 }

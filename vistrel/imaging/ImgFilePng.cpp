@@ -91,6 +91,7 @@ BOOL CImgFilePng::Write(const BYTE* bits, const BITMAPINFOHEADER& header, const 
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
         std::fclose(file);
+        RemoveUnfinishedFile(path);
         return FALSE;
     }
     png_init_io(png, file);
@@ -112,5 +113,9 @@ BOOL CImgFilePng::Write(const BYTE* bits, const BITMAPINFOHEADER& header, const 
     png_write_image(png, rows.m_pBuff);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return CloseWrittenFile(file);
+    if (!CloseWrittenFile(file)) {
+        RemoveUnfinishedFile(path);
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -163,5 +163,9 @@ BOOL CImgFileTiff::Write(const BYTE* bits, const BITMAPINFOHEADER& header, const
     // The directory is written on flush; a failure there must not pass as success.
     const bool flushed = written && TIFFFlush(tif) == 1;
     TIFFClose(tif);
-    return flushed ? TRUE : FALSE;
+    if (!flushed) {
+        RemoveUnfinishedFile(path);
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -3,6 +3,7 @@
 #include "TextConv.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::string NarrowPath(const wchar_t* path)
 {
@@ -24,6 +25,13 @@ long long OpenFileSize(FILE* file)
     if (fstat(fileno(file), &st) != 0)
         return -1;
     return static_cast<long long>(st.st_size);
+}
+
+void RemoveUnfinishedFile(const wchar_t* path)
+{
+    const std::string narrow = NarrowPath(path);
+    if (!narrow.empty())
+        ::unlink(narrow.c_str());
 }
 
 BOOL CloseWrittenFile(FILE* file)

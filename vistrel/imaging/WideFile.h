@@ -18,3 +18,6 @@ long long OpenFileSize(FILE* file);
 
 // Closes a file that was written: FALSE when any buffered write or the close itself failed.
 BOOL CloseWrittenFile(FILE* file);
+
+// Removes a file this program began and could not finish (a full disk), so no part of it is left.
+void RemoveUnfinishedFile(const wchar_t* path);

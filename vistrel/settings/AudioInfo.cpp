@@ -39,5 +39,5 @@ void CAudioInfo::Load()
 
 void CAudioInfo::Save() const
 {
-    SaveBindings(*this, kAudioKeys);
+    SaveBindings(*this, kAudioKeys, m_written);
 }

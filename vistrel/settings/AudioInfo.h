@@ -1,8 +1,9 @@
 // CAudioInfo: the audio-extraction settings record, kept in the application profile (AppProfile.h),
 // section "DATA", keys and defaults in SettingKeys.h (AudioKey). Loads every key when made (a missing
-// key gives its default) and saves every key when destroyed. Not thread-safe: the UI thread only.
+// key gives its default) and saves its changed keys when destroyed. Not thread-safe: the UI thread only.
 #pragma once
 
+#include "ProfileWritten.h"
 #include "SettingKeys.h"
 
 #include <string>
@@ -16,6 +17,7 @@ class CAudioInfo
     virtual ~CAudioInfo();
 
     void Load();
+    // Writes every key that changed since this record (or the one it copies) last wrote it.
     void Save() const;
 
     int m_nEncType = AudioKey::EncType.intDefault;     // stored and loaded only
@@ -29,4 +31,7 @@ class CAudioInfo
     int m_nWma2Pass = AudioKey::Wma2Pass.intDefault;   // 1: two passes for a PRX profile
     int m_nWmaSelect = AudioKey::WmaSelect.intDefault; // 0 version 4, 1 version 7, 2 PRX file
     int m_nVolume = AudioKey::Vol.intDefault; // stored and loaded only; CInfo's volume is the one in use
+
+  private:
+    mutable CProfileWritten m_written;
 };

@@ -1,5 +1,6 @@
 #include "EncAVISetting.h"
 
+#include "FileReplace.h"
 #include "RegPos.h"
 #include "RegValue.h"
 #include "TextConv.h"
@@ -21,15 +22,11 @@ std::string SettingsKey()
     return "Software\\" + ReadRegPos() + "\\AviVideoSettings";
 }
 
-// Creates the file and writes the bytes; FALSE when it cannot be opened or fully written.
+// Replaces the file with the bytes as a whole; FALSE when it cannot be written, the old file then kept.
 BOOL WriteSideFile(const std::wstring& path, const BYTE* bytes, int size)
 {
-    std::FILE* file = std::fopen(ToNarrow(path).c_str(), "wb");
-    if (!file)
-        return FALSE;
-    bool ok = std::fwrite(bytes, 1, static_cast<std::size_t>(size), file) == static_cast<std::size_t>(size);
-    ok = std::fclose(file) == 0 && ok;
-    return ok ? TRUE : FALSE;
+    const std::string contents(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    return ReplaceFile(ToNarrow(path), contents, 0666) ? TRUE : FALSE;
 }
 
 } // namespace

@@ -52,7 +52,7 @@ void CInfo::Load()
 
 void CInfo::Save() const
 {
-    SaveBindings(*this, kInfoKeys);
+    SaveBindings(*this, kInfoKeys, m_written);
 }
 
 void CInfo::Init()

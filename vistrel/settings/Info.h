@@ -1,13 +1,15 @@
 // CInfo: the output settings record, kept in the application profile (AppProfile.h), section "DATA",
 // keys and defaults in SettingKeys.h (InfoKey).
 //
-// A record loads in its constructor (Init: load, settle the output folder, save) and saves every key
-// when destroyed. The document owns one (documentRecord TRUE: default deinterlace 3); dialogs make their
-// own (FALSE: default 0), overwrite it with the caller's record and copy it back after OK; a copy that
-// is cancelled still saves what it holds. Copies are field by field. Nothing here changes the process's
-// current folder. Not thread-safe: the UI thread only.
+// A record loads in its constructor (Init: load, settle the output folder, save) and saves its
+// changed keys when destroyed. The document owns one (documentRecord TRUE: default deinterlace 3);
+// dialogs make their own (FALSE: default 0), overwrite it with the caller's record and copy it back
+// after OK; a copy that is cancelled still saves what it changed. Copies are field by field, with what
+// the record last wrote. Nothing here changes the process's current folder. Not thread-safe: the UI
+// thread only.
 #pragma once
 
+#include "ProfileWritten.h"
 #include "SettingKeys.h"
 #include "WmvChoice.h"
 #include "wintypes.h"
@@ -25,7 +27,7 @@ class CInfo
     // Reads every key, the field's current value serving as default ("VOL" defaults to 100 and
     // "uwagaki" to 0), then saves.
     void Load();
-    // Writes every key.
+    // Writes every key that changed since this record (or the one it copies) last wrote it.
     void Save() const;
     // Load; an empty or missing output folder becomes the default output folder
     // (DefaultOutputFolder, not made here); then ValidateDir.
@@ -45,4 +47,7 @@ class CInfo
     int m_nInterLaced = InfoKey::InterLaced.intDefault; // default deinterlace mode 0 to 3
     int m_nVolume = InfoKey::Vol.intDefault;            // percent, for every audio path
     int m_nUwagaki = InfoKey::Uwagaki.intDefault;       // when a file exists: 0 overwrite, 1 renumber, 2 ask
+
+  private:
+    mutable CProfileWritten m_written;
 };

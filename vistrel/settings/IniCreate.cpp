@@ -3,15 +3,10 @@
 #include "IniFile.h"
 #include "TextConv.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 BOOL CIniCreate::Create(const std::wstring& path)
 {
     m_path = path;
-    // Unlinking needs no write permission on the file, so a read-only file goes too.
-    if (::unlink(ToNarrow(path).c_str()) != 0 && errno != ENOENT)
-        return FALSE;
+    m_text = CIniFileText();
     return TRUE;
 }
 
@@ -22,7 +17,12 @@ BOOL CIniCreate::WriteInt(const std::wstring& section, const std::wstring& key, 
 
 BOOL CIniCreate::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& text)
 {
-    return WritePrivateProfileString(ToNarrow(section), ToNarrow(key), ToNarrow(text), ToNarrow(m_path));
+    return m_text.Set(ToNarrow(section), ToNarrow(key), ToNarrow(text));
+}
+
+BOOL CIniCreate::Commit()
+{
+    return m_text.WriteTo(ToNarrow(m_path));
 }
 
 void CIniCreate::Open(const std::wstring& path)

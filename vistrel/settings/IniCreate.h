@@ -1,8 +1,10 @@
-// CIniCreate: one INI file (project files, "Setting.ini") read and written through the private-profile
-// functions of IniFile.h, with their rules. Holds only the path; every call opens the file afresh.
+// CIniCreate: one INI file (project files, "Setting.ini") read and written with the private-profile
+// rules of IniFile.h. Reads open the file afresh; writes build a new file in memory that Commit puts
+// in place of the old one in one replacement, so a failed write leaves the previous file whole.
 // Not thread-safe: one owner thread.
 #pragma once
 
+#include "IniFile.h"
 #include "wintypes.h"
 
 #include <string>
@@ -14,12 +16,14 @@ class CIniCreate
     static constexpr int kStringRoom = 520;
 
     virtual ~CIniCreate() = default;
-    // Stores the path and deletes a file of that name (read-only or not), so the next write starts a new
-    // file. FALSE when an existing file cannot be deleted.
+    // Stores the path and starts a new, empty file in memory; the disk is not touched until Commit.
     virtual BOOL Create(const std::wstring& path);
     // Writes the number as "%d" text.
     virtual BOOL WriteInt(const std::wstring& section, const std::wstring& key, int value);
     virtual BOOL WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& text);
+    // Replaces a file of the path (read-only or not) with what was written since Create. FALSE when the
+    // file cannot be written whole; the previous file then stays as it was.
+    virtual BOOL Commit();
     // Stores the path only.
     virtual void Open(const std::wstring& path);
     virtual int GetInt(const std::wstring& section, const std::wstring& key, int def);
@@ -31,4 +35,5 @@ class CIniCreate
 
   private:
     std::wstring m_path;
+    CIniFileText m_text;
 };

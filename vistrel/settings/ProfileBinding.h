@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AppProfile.h"
+#include "ProfileWritten.h"
 #include "SettingKeys.h"
 #include "TextConv.h"
 
@@ -57,8 +58,9 @@ void LoadBindings(Record& record, const CProfileBinding<Record> (&table)[N])
     }
 }
 
+// Writes the fields that differ from what the record last wrote (all of them the first time).
 template <typename Record, std::size_t N>
-void SaveBindings(const Record& record, const CProfileBinding<Record> (&table)[N])
+void SaveBindings(const Record& record, const CProfileBinding<Record> (&table)[N], CProfileWritten& written)
 {
     std::vector<CProfileValue> values;
     for (const auto& b : table) {
@@ -67,7 +69,12 @@ void SaveBindings(const Record& record, const CProfileBinding<Record> (&table)[N
             value.value = static_cast<DWORD>(b.intField.read(record));
         else
             value.value = ToNarrow(b.textField.read(record));
-        values.push_back(std::move(value));
+        const auto last = written.find(value.section + '\n' + value.name);
+        if (last == written.end() || last->second != value.value)
+            values.push_back(std::move(value));
     }
-    WriteProfileValues(values);
+    if (values.empty() || !WriteProfileValues(values))
+        return;
+    for (CProfileValue& value : values)
+        written[value.section + '\n' + value.name] = std::move(value.value);
 }

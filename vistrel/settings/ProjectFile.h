@@ -84,8 +84,9 @@ CProjectFile ReadProjectFile(const std::wstring& path, const CProjectDefaults& d
 // "Video.iniVid" and "Audio.iniVid").
 enum class ProjectWriter { SaveCommand, Plandeck };
 
-// Deletes an existing file (read-only too) and writes the project. For AVI projects the side files are
-// written from avi (nothing when avi is null or holds no block); a side file that cannot be written is
+// Writes the project in place of an existing file (read-only too) in one replacement, so a failure
+// leaves the previous file whole. For AVI projects the side files are written (each replaced whole)
+// from avi (nothing when avi is null or holds no block); a side file that cannot be written is
 // ignored, as the project still names it. FALSE when the project file cannot be written.
 BOOL WriteProjectFile(const std::wstring& path, const CProjectFile& project, ProjectWriter writer,
                       const CEncAVISetting* avi);

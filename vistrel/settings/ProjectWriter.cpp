@@ -144,5 +144,5 @@ BOOL WriteProjectFile(const std::wstring& path, const CProjectFile& project, Pro
         WriteSaveCommand(w, path, project, avi);
     else
         WritePlandeck(w, path, project, avi);
-    return w.Ok() ? TRUE : FALSE;
+    return w.Ok() && ini.Commit() ? TRUE : FALSE;
 }

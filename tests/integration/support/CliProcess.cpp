@@ -1,8 +1,12 @@
 #include "CliProcess.h"
 
+#include "FileSizeLimit.h"
+
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +18,7 @@ constexpr int kDeadlineMs = 300000;
 } // namespace
 
 CliProcess::CliProcess(const std::vector<std::string>& argv, const std::string& folder,
-                       const Environment& env, bool smallPipe)
+                       const Environment& env, bool smallPipe, rlim_t fileSizeLimit)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -32,6 +36,9 @@ CliProcess::CliProcess(const std::vector<std::string>& argv, const std::string& 
             ::_exit(126);
         for (const auto& [name, value] : env)
             ::setenv(name.c_str(), value.c_str(), 1);
+        std::optional<FileSizeLimit> limit; // the exec keeps it in force
+        if (fileSizeLimit != RLIM_INFINITY)
+            limit.emplace(fileSizeLimit);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -102,4 +109,14 @@ int CliProcess::Wait()
         m_pid = -1;
     }
     return m_status;
+}
+
+CliProcess::Environment FreshFolders(const std::filesystem::path& root)
+{
+    std::filesystem::create_directories(root / "run");
+    ::chmod((root / "run").c_str(), 0700);
+    return {{"XDG_CONFIG_HOME", (root / "config").string()},
+            {"XDG_STATE_HOME", (root / "state").string()},
+            {"XDG_RUNTIME_DIR", (root / "run").string()},
+            {"XDG_VIDEOS_DIR", (root / "videos").string()}};
 }

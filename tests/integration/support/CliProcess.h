@@ -4,7 +4,9 @@
 // only: nothing here waits on a timing).
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -13,11 +15,25 @@ class CliProcess
   public:
     using Environment = std::vector<std::pair<std::string, std::string>>;
 
-    // Starts argv[0] (a path) with the arguments. With smallPipe the pipe holds one page and the test
-    // takes little at a time: the process blocks on its output soon after the test stops reading, so
-    // the test decides where it stands.
+    // Starts argv[0] (a path) with the arguments.
+    CliProcess(const std::vector<std::string>& argv, const std::string& folder, const Environment& env)
+        : CliProcess(argv, folder, env, false, RLIM_INFINITY)
+    {
+    }
+    // With smallPipe the pipe holds one page and the test takes little at a time: the process blocks
+    // on its output soon after the test stops reading, so the test decides where it stands.
     CliProcess(const std::vector<std::string>& argv, const std::string& folder, const Environment& env,
-               bool smallPipe = false);
+               bool smallPipe)
+        : CliProcess(argv, folder, env, smallPipe, RLIM_INFINITY)
+    {
+    }
+    // With fileSizeLimit, its files cannot grow past that many bytes, as on a disk that fills up part
+    // way (see FileSizeLimit.h).
+    CliProcess(const std::vector<std::string>& argv, const std::string& folder, const Environment& env,
+               rlim_t fileSizeLimit)
+        : CliProcess(argv, folder, env, false, fileSizeLimit)
+    {
+    }
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -41,4 +57,11 @@ class CliProcess
     bool m_ended = false;
     bool m_smallPipe = false;
     int m_status = -1;
+
+    CliProcess(const std::vector<std::string>& argv, const std::string& folder, const Environment& env,
+               bool smallPipe, rlim_t fileSizeLimit);
 };
+
+// The environment of a fresh user whose settings, state, runtime and videos folders lie in root
+// ("config", "state", "run", "videos"); the runtime folder is made.
+CliProcess::Environment FreshFolders(const std::filesystem::path& root);

@@ -1,12 +1,11 @@
 // Every error number of the AVI writer, each reached the way a run meets it.
 #include "AviTestKit.h"
+#include "FileSizeLimit.h"
 #include "avi/EncAVI_Comp.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/resource.h>
 
 namespace
 {
@@ -83,21 +82,13 @@ TEST(AviErrors, UnconvertibleAudioGives911)
     EXPECT_EQ(avi.CreateAudioStream(), 911);
 }
 
-// A file size limit makes the disk refuse writes part-way, as a full disk does.
-void LimitFileSize(rlim_t bytes)
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
 TEST(AviErrorsDeathTest, FullDiskGives2006ForVideoAnd2115ForAudio)
 {
     const std::wstring video = Out("video.avi");
     const std::wstring audio = Out("audio.avi");
     EXPECT_EXIT(
         {
-            LimitFileSize(1 << 20);
+            const FileSizeLimit limit(1 << 20);
             CEncAVI2 avi;
             avi.GetSetting().m_fccHandler = FourCC("DIB ");
             int r = avi.Open(video.c_str(), &kFrame, 250000);
@@ -109,7 +100,7 @@ TEST(AviErrorsDeathTest, FullDiskGives2006ForVideoAnd2115ForAudio)
         testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
-            LimitFileSize(1 << 20);
+            const FileSizeLimit limit(1 << 20);
             CEncAVI2 avi;
             avi.GetSetting().ClearAudioFormat();
             int r = avi.Open(audio.c_str(), &kFrame, 250000);
