@@ -328,7 +328,7 @@ TEST(BatchCli, AKilledBatchResumesFromTheProjectItStoppedInWithItsNumbering)
     args.push_back(WriteAviProject(temp / "projects", "three.ini", Fixture("lpcm.mpg"), 0).string());
     {
         // The small pipe holds the process inside the second project once the test stops reading.
-        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp), true);
+        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp.Path()), true);
         std::string line;
         bool second = false;
         while (!second && process.ReadLine(line)) {
@@ -425,7 +425,7 @@ TEST(BatchCli, WhileABatchRunsAnotherKeepsNoJournalAndResumeLeavesItAlone)
     const fs::path brief = WriteAviProject(temp / "projects", "short.ini", Fixture("noaudio.mpg"), 0);
     // The small pipe holds the first batch inside its project once the test stops reading.
     CliProcess first(CliArgv({"--progress", "json", "--out", (temp / "first").string(), longer.string()}),
-                     temp.Path().string(), FreshFolders(temp), true);
+                     temp.Path().string(), FreshFolders(temp.Path()), true);
     std::string line;
     ASSERT_TRUE(first.ReadLine(line)) << "the first batch never reported";
 
