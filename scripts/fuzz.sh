@@ -38,7 +38,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/corpus" "$work/crashes"
   before=$(find "$work/corpus" -type f | wc -l)
   echo "== $t: ${seconds} s, corpus $work/corpus, crashes $work/crashes"
-  # No test may touch the user's settings: the targets get a home of their own.
+  # A home of its own for each run, so no target reaches the user's settings.
   home=$(mktemp -d)
   set +e
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state XDG_VIDEOS_DIR=$home/videos \
