@@ -7,8 +7,9 @@
 #
 # vistrel_add_fuzz(NAME <target> SOURCES <files...> LIBS <libs...> [SEEDS <dir>])
 #   A libFuzzer target (LLVMFuzzerTestOneInput). In the sanitizer build it is a real libFuzzer binary
-#   run for a bounded number of inputs; in the normal build a small driver replays the seed files
-#   and a fixed set of random inputs, so the parser's crash checks run everywhere.
+#   run for a bounded number of inputs (scripts/fuzz.sh runs it for longer); in the normal build a
+#   small driver replays the seed files and a fixed set of random inputs, so the parser's crash
+#   checks run everywhere.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -59,6 +60,9 @@ function(vistrel_add_fuzz)
     endif()
     add_test(NAME ${F_NAME} COMMAND ${F_NAME} ${args})
     add_dependencies(sanitize_all ${F_NAME})
+    # scripts/fuzz.sh finds every target here: its program on the first line, its seeds on the second.
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${F_NAME}.txt
+         CONTENT "$<TARGET_FILE:${F_NAME}>\n${F_SEEDS}\n")
   else()
     add_executable(${F_NAME} ${F_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz_replay_main.cpp)
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})

@@ -1,5 +1,8 @@
 #include "VideoPath.h"
 
+#include <cstring>
+#include <type_traits>
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
@@ -13,11 +16,21 @@ int Rgb24Stride(int width)
     return (width * 3 + 3) & ~3;
 }
 
-// The source's matrix and range; unspecified MPEG-2 video is BT.601 limited range.
+// The decoder stores the stream's codes in these enum fields as they come, also codes the enum does
+// not list: the field is read as its integer, never loaded as an enum value it may not hold.
+template <typename Enum> std::underlying_type_t<Enum> FieldCode(const Enum& field)
+{
+    std::underlying_type_t<Enum> code;
+    std::memcpy(&code, &field, sizeof code);
+    return code;
+}
+
+// The source's matrix and range; unspecified MPEG-2 video, and any matrix but BT.709, is BT.601
+// limited range.
 int ColorspaceKey(const AVFrame* frame)
 {
-    const int space = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-    const int srcFull = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    const int space = FieldCode(frame->colorspace) == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    const int srcFull = FieldCode(frame->color_range) == AVCOL_RANGE_JPEG ? 1 : 0;
     return space * 2 + srcFull;
 }
 

@@ -221,6 +221,9 @@ std::string MakeSource(const TempDir& dir, const std::string& kind)
     if (kind == "gap")
         inputs = "-f lavfi -i testsrc2=size=352x240:rate=25:d=3 -itsoffset 1 "
                  "-f lavfi -i sine=frequency=700:sample_rate=48000:d=2 -c:a mp2";
+    else if (kind == "bt709")
+        inputs = "-f lavfi -i testsrc2=size=64x48:rate=25:d=0.2 -f lavfi -i sine=sample_rate=48000:d=0.2 "
+                 "-c:a mp2 -colorspace bt709 -color_primaries bt709 -color_trc bt709";
     else if (kind == "dts")
         inputs = "-f lavfi -i testsrc2=size=352x240:rate=25:d=2 "
                  "-f lavfi -i sine=frequency=700:sample_rate=48000:d=2 -c:a dca -strict -2 -ac 2";

@@ -95,7 +95,8 @@ struct ProbedPicture {
 std::vector<ProbedPicture> ProbePictures(const std::string& file);
 
 // Small sources made with ffmpeg for what the shared fixtures lack: "gap" (352x240 25 fps, 3 s, MPEG
-// audio 700 Hz that starts 1 s after the video) and "dts" (352x240, 2 s, DTS stereo). Empty on failure.
+// audio 700 Hz that starts 1 s after the video), "dts" (352x240, 2 s, DTS stereo) and "bt709" (64x48,
+// 5 pictures, MPEG audio, colour description BT.709). Empty on failure.
 std::string MakeSource(const TempDir& dir, const std::string& kind);
 // Copy of a file with bytes [from, to) replaced by noise, or the file cut at `to` when noise is false.
 std::string DamagedCopy(const TempDir& dir, const std::string& file, std::size_t from, std::size_t to,

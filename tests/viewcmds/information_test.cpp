@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -57,6 +59,39 @@ TEST(InfoWindow, ShowsTheStreamAndItsTracksAndUnticksWhenItClosesItself)
     const int closedFills = h.host.infoFills;
     h.view->OnCommand(cmd::kNextIFrame);
     EXPECT_EQ(h.host.infoFills, closedFills) << "a closed window is not filled";
+}
+
+// A copy of a stream whose sequence headers and extensions declare the largest bit rate they can
+// hold: 2^30 - 1 units of 400 bit/s.
+fs::path WithLargestBitRate(const fs::path& folder, const std::string& fixture)
+{
+    std::ifstream in(Fixture(fixture), std::ios::binary);
+    std::vector<unsigned char> d{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (std::size_t i = 0; i + 12 <= d.size(); ++i) {
+        if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1)
+            continue;
+        if (d[i + 3] == 0xB3) { // 18 bits of rate, then a marker bit
+            d[i + 8] = 0xFF;
+            d[i + 9] = 0xFF;
+            d[i + 10] |= 0xE0;
+        } else if (d[i + 3] == 0xB5 && (d[i + 4] >> 4) == 1) { // 12 more bits of rate, then a marker bit
+            d[i + 6] |= 0x1F;
+            d[i + 7] = 0xFF;
+        }
+    }
+    const fs::path path = folder / "fast.mpg";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(d.data()), d.size());
+    return path;
+}
+
+TEST(InfoWindow, ShowsABitRatePastTheRangeOfInt)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open(WithLargestBitRate(h.temp.Path(), "noaudio.mpg").string()), 0);
+    ASSERT_EQ(h.view->Decoder().GetBitRate(), (1 << 30) - 1);
+    h.view->OnCommand(cmd::kFileInfo);
+    ASSERT_GE(h.host.info.texts.size(), 4u);
+    EXPECT_EQ(h.host.info.texts[3], L"429496729 kbps");
 }
 
 TEST(Tracks, MenuAndComboBoxChooseTheDecodersTrack)

@@ -51,7 +51,7 @@ void CVistrelView::FillInfoDialog()
     std::vector<std::wstring>& texts = m_doc.m_arrFileInfo;
     texts[1] = Format(L"%d pixels", h.biWidth);
     texts[2] = Format(L"%d pixels", h.biHeight);
-    texts[3] = Format(L"%d kbps", decoder.GetBitRate() * 400 / 1000);
+    texts[3] = Format(L"%lld kbps", static_cast<long long>(decoder.GetBitsPerSecond() / 1000));
     texts[4] = Format(L"%6.3f fps", decoder.GetFrameRate());
     texts[5] = decoder.GetAspectText();
 

@@ -169,7 +169,7 @@ void CVistrelView::SeekToRunStart()
     if (m_bRange)
         m_nPos = m_nRangeStart;
     const std::uint64_t length = StreamLength();
-    const std::uint64_t oneSecond = static_cast<std::uint32_t>(Decoder().GetBitRate() * 400) / 8;
+    const std::uint64_t oneSecond = static_cast<std::uint64_t>(Decoder().GetBitsPerSecond()) / 8;
     // A stream shorter than one second of data counts as ending within that second (no wrap-around).
     const std::uint64_t limit = length > oneSecond ? length - oneSecond : 0;
     if (m_nPos > limit)

@@ -124,6 +124,10 @@ int CPictrix::GetBitRate()
 {
     return Pictrix_GetBitRate();
 }
+std::int64_t CPictrix::GetBitsPerSecond()
+{
+    return std::int64_t{Pictrix_GetBitRate()} * 400;
+}
 
 std::wstring CPictrix::GetAspectText()
 {

@@ -11,6 +11,7 @@
 #include "pictrix.h"
 #include "wintypes.h"
 
+#include <cstdint>
 #include <string>
 
 class CPictrix
@@ -40,6 +41,7 @@ class CPictrix
     int SetAudioTrack(int track);
     int GetAudioTrack();
     int GetBitRate();
+    std::int64_t GetBitsPerSecond(); // GetBitRate in bit/s, past the range of int
     std::wstring GetAspectText();
     std::wstring GetTrackText(int track);
     int EndRun(int stoppedByUser);
