@@ -1,5 +1,5 @@
-// The decoder's audio events: the format of the coming PCM, silence and PCM data, routed to the AVI
-// and WMV writers while playing and to the extraction writers while extracting audio.
+// The decoder's audio events: the format of the coming PCM, silence and PCM data, routed to the AVI,
+// WMV and MP4 writers while playing and to the extraction writers while extracting audio.
 #include "VistrelView.h"
 
 #include "ErrorNumbers.h"
@@ -7,6 +7,7 @@
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "avi/EncAVI2.h"
+#include "mp4/EncMp4.h"
 #include "pcm/PCMConvHzFilter.h"
 #include "pcm/PCMWavVolume.h"
 #include "wave/WaveFileACM.h"
@@ -16,7 +17,12 @@
 
 bool CVistrelView::AviAudioOn()
 {
-    return m_doc.m_bOutAVI && m_doc.m_nAviAudio != 0 && !Wmv().IsTwoPass();
+    return m_doc.m_bOutAVI && m_doc.m_nAviAudio != 0 && !InFirstOfTwoPasses();
+}
+
+bool CVistrelView::InFirstOfTwoPasses()
+{
+    return Wmv().IsTwoPass() != 0 || Mp4().IsFirstPass();
 }
 
 int CVistrelView::OpenAviAudio(int rate)
@@ -113,6 +119,11 @@ void CVistrelView::RoutePcm(BYTE* data, int bytes)
     }
     if (AviAudioOn()) {
         const int e = Avi().WriteAudio(data, bytes);
+        if (e != 0)
+            throw e;
+    }
+    if (m_doc.m_bOutMP4) {
+        const int e = Mp4().WriteAudio(data, bytes);
         if (e != 0)
             throw e;
     }

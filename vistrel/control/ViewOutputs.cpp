@@ -1,5 +1,5 @@
 // The output controller: Play, opening the writers, the one- or two-pass loop and the per-picture
-// writing of images, AVI and WMV.
+// writing of images, AVI, WMV and MP4.
 #include "VistrelView.h"
 
 #include "Dib.h"
@@ -13,6 +13,7 @@
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "avi/EncAVI2.h"
+#include "mp4/EncMp4.h"
 #include "wmv/EncWMVWMA.h"
 
 #include <cstdio>
@@ -49,6 +50,7 @@ void CVistrelView::BuildOutputPaths(bool batchNames)
     const std::wstring base = m_doc.m_info.m_strHozon + L"/" + prefix + SourceStem();
     m_doc.m_strAviPath = base + L".avi";
     m_doc.m_strWmvPath = base + L".wmv";
+    m_doc.m_strMp4Path = base + m_doc.m_info.m_mp4.Extension();
 }
 
 int CVistrelView::OutputFrameRate()
@@ -160,7 +162,32 @@ int CVistrelView::SetupOutputs()
         if (e != 0)
             return e;
     }
+    if (m_doc.m_bOutMP4) {
+        const int e = OpenMp4Output(format, rate);
+        if (e != 0)
+            return e;
+    }
     return 0;
+}
+
+int CVistrelView::OpenMp4Output(const BITMAPINFOHEADER& format, int rate)
+{
+    const Mp4Choice& choice = m_doc.m_info.m_mp4;
+    if (m_nBatchNo == 0) {
+        // The settings come first here: they choose the container and with it the file's name.
+        if (!m_host.Mp4SettingsDialog(m_doc.m_info.m_mp4))
+            return kErrorCancelled;
+        const std::size_t dot = m_doc.m_strMp4Path.find_last_of(L'.');
+        m_doc.m_strMp4Path = m_doc.m_strMp4Path.substr(0, dot) + choice.Extension();
+        const AskSaveFile ask = [this](SaveFileRequest& request) { return m_host.AskSaveFile(request); };
+        const wchar_t* filter = choice.container == Mp4Choice::kMatroska ? kMkvFileFilter : kMp4FileFilter;
+        if (ResolveExistingFile(m_doc.m_info.m_nUwagaki, m_doc.m_strMp4Path, filter, ask) != 0)
+            return kErrorCancelled;
+    }
+    CPictrix& decoder = Decoder();
+    decoder.SetAudioOutput(2, nullptr);
+    m_runFiles.push_back(m_doc.m_strMp4Path);
+    return Mp4().Open(m_doc.m_strMp4Path.c_str(), &format, rate, decoder.GetSampleRate(), choice);
 }
 
 void CVistrelView::SeekToRunStart()
@@ -178,7 +205,7 @@ void CVistrelView::SeekToRunStart()
 
 void CVistrelView::RunPasses()
 {
-    const int passes = Wmv().IsTwoPass() ? 2 : 1;
+    const int passes = InFirstOfTwoPasses() ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         SeekToRunStart();
         int e = RunDecode();
@@ -186,6 +213,8 @@ void CVistrelView::RunPasses()
             if (m_doc.m_nState == kStateStopped)
                 break;
             e = Wmv().EndPass();
+            if (e == 0)
+                e = Mp4().EndPass();
             if (e == 0)
                 continue;
         }
@@ -210,6 +239,9 @@ void CVistrelView::RunPasses()
         if (m_doc.m_bOutWMV)
             m_host.MessageBox(L"Vistrel",
                               format.arg(QString::fromStdWString(m_doc.m_strWmvPath)).toStdWString());
+        if (m_doc.m_bOutMP4)
+            m_host.MessageBox(L"Vistrel",
+                              format.arg(QString::fromStdWString(m_doc.m_strMp4Path)).toStdWString());
     }
     m_doc.m_nState = kStateStopped;
     m_host.Invalidate();
@@ -236,7 +268,7 @@ int CVistrelView::WriteFrameOutputs(int count)
         if (!bits)
             return kErrNoMemory;
     }
-    const bool firstOfTwo = Wmv().IsTwoPass() != 0;
+    const bool firstOfTwo = InFirstOfTwoPasses();
     if (IsImageSequencePicture(count, m_doc.m_info.m_nPerFile) && !firstOfTwo) {
         const struct {
             BOOL on;
@@ -267,6 +299,11 @@ int CVistrelView::WriteFrameOutputs(int count)
     }
     if (m_doc.m_bOutWMV) {
         const int e = Wmv().WriteFrame(bits);
+        if (e != 0)
+            return e;
+    }
+    if (m_doc.m_bOutMP4) {
+        const int e = Mp4().WriteFrame(bits);
         if (e != 0)
             return e;
     }

@@ -75,6 +75,8 @@ BOOL* CVistrelDoc::OutputSwitch(int id)
         return &m_bOutAVI;
     case cmd::kOutWMV:
         return &m_bOutWMV;
+    case cmd::kOutMP4:
+        return &m_bOutMP4;
     case cmd::kOutJPG:
         return &m_bOutJPG;
     case cmd::kOutBMP:

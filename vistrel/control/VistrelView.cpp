@@ -8,6 +8,7 @@
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "avi/EncAVI2.h"
+#include "mp4/EncMp4.h"
 #include "pcm/PCMConvHzFilter.h"
 #include "wave/WaveFileACM.h"
 #include "wmv/EncWMVWMA.h"
@@ -58,7 +59,7 @@ void CVistrelView::OnDraw()
 
 bool CVistrelView::AnyOutput() const
 {
-    return m_doc.m_bOutAVI || m_doc.m_bOutWMV || m_doc.m_bOutBMP || m_doc.m_bOutJPG || m_doc.m_bOutTIF ||
+    return m_doc.VideoOutputCount() > 0 || m_doc.m_bOutBMP || m_doc.m_bOutJPG || m_doc.m_bOutTIF ||
            m_doc.m_bOutPNG;
 }
 
@@ -66,6 +67,7 @@ void CVistrelView::CloseWriters()
 {
     m_wmv.m_pClass->Close();
     m_avi.m_pClass->Close();
+    m_mp4.m_pClass->Close();
 }
 
 void CVistrelView::Report(int number, const std::wstring& detail)
