@@ -11,10 +11,12 @@
 #include "ProgressDisplay.h"
 #include "RegPos.h"
 #include "SendLogMsg.h"
+#include "SourceProjects.h"
 #include "VistrelDoc.h"
 #include "VistrelView.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -31,6 +33,7 @@ void Usage()
                  "usage: vistrel-cli [--jobs N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]\n"
                  "                   [--video none] [--progress text|json|none] [--log-program]\n"
                  "                   [--first-number N] PROJECT.ini...\n"
+                 "       vistrel-cli --to mp4|mkv [options] SOURCE...\n"
                  "(vistrel-cli --help tells more)\n");
 }
 
@@ -57,6 +60,8 @@ void TakeWrittenFiles(const CVistrelView& view, const CVistrelDoc& doc, JobProgr
         p.outputs << QString::fromStdWString(doc.m_strAviPath);
     if (doc.m_bOutWMV)
         p.outputs << QString::fromStdWString(doc.m_strWmvPath);
+    if (doc.m_bOutMP4)
+        p.outputs << QString::fromStdWString(doc.m_strMp4Path);
     for (std::size_t i = 0; i < view.ImagesWritten().size(); ++i) {
         const ImageFilesWritten& w = view.ImagesWritten()[i];
         if (w.count > 0)
@@ -68,7 +73,6 @@ void TakeWrittenFiles(const CVistrelView& view, const CVistrelDoc& doc, JobProgr
 // Runs the projects in this process.
 int RunHere(const BatchOptions& o)
 {
-    SetApplicationProfile(ReadRegPos(), "Vistrel");
     InstallInterruptHandlers();
     CProgressDisplay display(o.progress, isatty(2) != 0);
     CHeadlessHost host;
@@ -147,6 +151,18 @@ int RunBatchCommandLine(const QStringList& args)
     if (!ParseBatchOptions(args, o)) {
         Usage();
         return 2;
+    }
+    SetApplicationProfile(ReadRegPos(), "Vistrel");
+    // The projects made for --to live as long as the batch runs them.
+    QTemporaryDir projectFolder;
+    if (!o.to.isEmpty()) {
+        if (projectFolder.isValid())
+            o.projects = WriteSourceProjects(o.sources, o.to, projectFolder.path());
+        if (o.projects.isEmpty()) {
+            std::fprintf(stderr,
+                         "vistrel-cli: cannot write the projects for --to into the temporary folder\n");
+            return 1;
+        }
     }
     if (o.jobs > 1 && o.projects.size() > 1)
         return RunInProcesses(o);

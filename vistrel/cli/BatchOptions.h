@@ -16,9 +16,11 @@ struct BatchOptions {
     bool logProgram = false;
     ProgressMode progress = ProgressMode::Text;
     QStringList projects;
+    QString to;          // "mp4" or "mkv": the arguments are sources, each written as one such file
+    QStringList sources; // with --to
 
-    // The arguments that give a process of --jobs the same choices (without the projects, the
-    // progress form and the first number).
+    // The arguments that give a process of --jobs the same choices (without the projects or
+    // sources, the progress form and the first number).
     QStringList SharedArguments() const;
 };
 

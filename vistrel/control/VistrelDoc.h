@@ -97,8 +97,9 @@ class CVistrelDoc : public ICommandTarget
     }
 
     // Applies a command-line run's choice, with a preview every 30th picture, while the stored
-    // output folder and interval are kept aside; RestoreStoredOutput puts them back, so the run's
-    // choice is never saved as the user's setting.
+    // output folder, interval and MP4 settings are kept aside; RestoreStoredOutput puts them back,
+    // so neither the run's choice nor what its projects set (such as the container of --to) is
+    // saved as the user's setting.
     void UseRunOutputChoice(const RunOutputChoice& choice);
     void RestoreStoredOutput();
     // FALSE while a run's choice leaves the projects' AVI, WMV and MP4 output off.
@@ -121,5 +122,6 @@ class CVistrelDoc : public ICommandTarget
     std::wstring m_strOpenError;
     std::wstring m_strStoredHozon;
     int m_nStoredPerFile = 0;
+    Mp4Choice m_storedMp4;
     BOOL m_bRunVideo = TRUE;
 };
