@@ -145,10 +145,11 @@ TEST_P(OutputSwitches, EnabledOnlyWithASourceWhileStoppedTickedWhenOn)
     FrameFixture f(false);
     f.doc.m_strSource = c.sourceOpen ? L"/v/VTS_01_1.VOB" : L"";
     f.doc.m_nState = c.state;
-    BOOL* fields[] = {&f.doc.m_bOutAVI, &f.doc.m_bOutWMV, &f.doc.m_bOutJPG,
+    BOOL* fields[] = {&f.doc.m_bOutAVI, &f.doc.m_bOutWMV, &f.doc.m_bOutMP4, &f.doc.m_bOutJPG,
                       &f.doc.m_bOutBMP, &f.doc.m_bOutTIF, &f.doc.m_bOutPNG};
-    const int ids[] = {cmd::kOutAVI, cmd::kOutWMV, cmd::kOutJPG, cmd::kOutBMP, cmd::kOutTIF, cmd::kOutPNG};
-    for (int i = 0; i < 6; ++i) {
+    const int ids[] = {cmd::kOutAVI, cmd::kOutWMV, cmd::kOutMP4, cmd::kOutJPG,
+                       cmd::kOutBMP, cmd::kOutTIF, cmd::kOutPNG};
+    for (int i = 0; i < 7; ++i) {
         *fields[i] = c.on ? TRUE : FALSE;
         const CCmdUI ui = f.frame->QueryCommand(ids[i]);
         EXPECT_EQ(ui.enabled, c.enabled) << ids[i];
