@@ -23,13 +23,13 @@ std::string Probe(const std::string& path, const std::string& stream, const std:
     return text;
 }
 
-// Plays source (a range of it when rangeEnd is not 0) into an MP4 or Matroska file; its path.
-std::string Encode(EngineHarness& h, const std::string& source, const Mp4Choice& choice,
-                   std::uint64_t rangeEnd = 0)
+// Plays source (at the output size given, when not 0) into an MP4 or Matroska file; its path.
+std::string Encode(EngineHarness& h, const std::string& source, const Mp4Choice& choice, int width = 0,
+                   int height = 0)
 {
     EXPECT_EQ(h.Open(source), 0);
-    if (rangeEnd != 0)
-        h.view->SetRange({true, h.view->Range().start, rangeEnd});
+    if (width != 0)
+        h.view->SetClipAndOutputSize(h.view->Clip(), width, height);
     h.doc->m_bOutMP4 = TRUE;
     h.doc->m_info.m_mp4 = choice;
     h.Play();
@@ -45,6 +45,9 @@ struct Mp4Case {
     int codec;
     bool twoPass;
     const char* codecName;
+    int width, height;   // output size; 0: the source's
+    const char* coded;   // the stream's size
+    const char* display; // its display aspect; "": not checked
 };
 
 void PrintTo(const Mp4Case& c, std::ostream* os)
@@ -69,11 +72,14 @@ TEST_P(Mp4Output, KeepsCodecsPicturesDisplayShapeAndSync)
         choice.twoPass = 1;
     }
     EngineHarness h;
-    const std::string path = Encode(h, "wide.mpg", choice);
+    const std::string path = Encode(h, "wide.mpg", choice, c.width, c.height);
     ASSERT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(Probe(path, "v:0", "codec_name"), c.codecName);
     EXPECT_EQ(Probe(path, "a:0", "codec_name"), "aac");
-    EXPECT_EQ(Probe(path, "v:0", "display_aspect_ratio"), "16:9");
+    const std::pair<int, int> size = VideoSize(path);
+    EXPECT_EQ(std::to_string(size.first) + "x" + std::to_string(size.second), c.coded);
+    if (*c.display)
+        EXPECT_EQ(Probe(path, "v:0", "display_aspect_ratio"), c.display);
     EXPECT_GT(h.view->FrameCount(), 25);
     EXPECT_EQ(DecodedFrames(path), h.view->FrameCount());
     const double video = StreamDuration(path, "v");
@@ -88,12 +94,18 @@ TEST_P(Mp4Output, KeepsCodecsPicturesDisplayShapeAndSync)
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, Mp4Output,
-    ::testing::Values(Mp4Case{"Mp4H264", Mp4Choice::kMp4, Mp4Choice::kH264, false, "h264"},
-                      Mp4Case{"MkvH264", Mp4Choice::kMatroska, Mp4Choice::kH264, false, "h264"},
-                      Mp4Case{"Mp4Hevc", Mp4Choice::kMp4, Mp4Choice::kHevc, false, "hevc"},
-                      Mp4Case{"MkvHevc", Mp4Choice::kMatroska, Mp4Choice::kHevc, false, "hevc"},
-                      Mp4Case{"Mp4H264TwoPasses", Mp4Choice::kMp4, Mp4Choice::kH264, true, "h264"},
-                      Mp4Case{"MkvHevcTwoPasses", Mp4Choice::kMatroska, Mp4Choice::kHevc, true, "hevc"}),
+    ::testing::Values(
+        Mp4Case{"Mp4H264", Mp4Choice::kMp4, Mp4Choice::kH264, false, "h264", 0, 0, "720x480", "16:9"},
+        Mp4Case{"MkvH264", Mp4Choice::kMatroska, Mp4Choice::kH264, false, "h264", 0, 0, "720x480", "16:9"},
+        Mp4Case{"Mp4Hevc", Mp4Choice::kMp4, Mp4Choice::kHevc, false, "hevc", 0, 0, "720x480", "16:9"},
+        Mp4Case{"MkvHevc", Mp4Choice::kMatroska, Mp4Choice::kHevc, false, "hevc", 0, 0, "720x480", "16:9"},
+        Mp4Case{"Mp4H264TwoPasses", Mp4Choice::kMp4, Mp4Choice::kH264, true, "h264", 0, 0, "720x480", "16:9"},
+        Mp4Case{"MkvHevcTwoPasses", Mp4Choice::kMatroska, Mp4Choice::kHevc, true, "hevc", 0, 0, "720x480",
+                "16:9"},
+        // 4:2:0 needs even sides: the last column and row are repeated.
+        Mp4Case{"Mp4H264OddSize", Mp4Choice::kMp4, Mp4Choice::kH264, false, "h264", 353, 241, "354x242", ""},
+        Mp4Case{"MkvHevcOddSize", Mp4Choice::kMatroska, Mp4Choice::kHevc, false, "hevc", 353, 241, "354x242",
+                ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The temporary folder pointed into the test's own for one test.
