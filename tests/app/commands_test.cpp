@@ -426,7 +426,7 @@ TEST(Customize, ButtonsAreRearrangedAndNewToolbarsGetTheCustomizeButton)
     FrameFixture f(false);
     QToolBar* main = f.frame->MainToolBar();
     QList<QAction*> buttons = CToolbarCustomizeDlg::Buttons(main);
-    ASSERT_EQ(buttons.size(), 25);
+    ASSERT_EQ(buttons.size(), 26);
     buttons.removeFirst();
     buttons.append(f.frame->Action(cmd::kOpen));
     CToolbarCustomizeDlg::SetButtons(main, buttons);

@@ -78,8 +78,9 @@ TEST_P(Mp4Output, KeepsCodecsPicturesDisplayShapeAndSync)
     EXPECT_EQ(Probe(path, "a:0", "codec_name"), "aac");
     const std::pair<int, int> size = VideoSize(path);
     EXPECT_EQ(std::to_string(size.first) + "x" + std::to_string(size.second), c.coded);
-    if (*c.display)
+    if (*c.display) {
         EXPECT_EQ(Probe(path, "v:0", "display_aspect_ratio"), c.display);
+    }
     EXPECT_GT(h.view->FrameCount(), 25);
     EXPECT_EQ(DecodedFrames(path), h.view->FrameCount());
     const double video = StreamDuration(path, "v");
