@@ -7,6 +7,7 @@
 
 class CEncAVISetting;
 class CInfo;
+struct Mp4Choice;
 class QWidget;
 
 class IEncoderSettingsUi
@@ -17,6 +18,8 @@ class IEncoderSettingsUi
     virtual bool WmvSettings(CInfo& info, QWidget* parent) = 0;
     // The AVI codec dialog (CAVISetDlg) for pictures of the given format.
     virtual bool AviSettings(const BITMAPINFOHEADER& format, CEncAVISetting& setting, QWidget* parent) = 0;
+    // The MP4/MKV settings dialog (CMp4SetDlg).
+    virtual bool Mp4Settings(Mp4Choice& choice, QWidget* parent) = 0;
 };
 
 // The shared encoder dialogs of the media library.
@@ -25,4 +28,5 @@ class CMediaEncoderSettingsUi : public IEncoderSettingsUi
   public:
     bool WmvSettings(CInfo& info, QWidget* parent) override;
     bool AviSettings(const BITMAPINFOHEADER& format, CEncAVISetting& setting, QWidget* parent) override;
+    bool Mp4Settings(Mp4Choice& choice, QWidget* parent) override;
 };

@@ -223,18 +223,22 @@ C3ChoseAVIWMV::C3ChoseAVIWMV(QWidget* parent)
     : CBasePropertyExPage(parent),
       m_nKind(GetProfileInt(CSheet::kSection, CSheet::kKindKey, CSheet::kOutWmv)),
       m_avi(new QRadioButton(QStringLiteral("AVI(&A)"), this)),
-      m_wmv(new QRadioButton(QStringLiteral("WMV(&W)"), this))
+      m_wmv(new QRadioButton(QStringLiteral("WMV(&W)"), this)),
+      m_mp4(new QRadioButton(QStringLiteral("MP4/MKV(&M)"), this))
 {
     setProperty("templateId", 104);
     SetHeader(this, 133);
     QVBoxLayout* layout = TextLayout(this, 44027);
     m_avi->setProperty("ctrlId", 1000);
     m_wmv->setProperty("ctrlId", 1001);
+    m_mp4->setProperty("ctrlId", 1002);
     auto* group = new QButtonGroup(this);
     group->addButton(m_avi, CSheet::kOutAvi);
     group->addButton(m_wmv, CSheet::kOutWmv);
+    group->addButton(m_mp4, CSheet::kOutMp4);
     layout->addWidget(m_avi);
     layout->addWidget(m_wmv);
+    layout->addWidget(m_mp4);
     layout->addStretch();
     if (QAbstractButton* chosen = group->button(m_nKind))
         chosen->setChecked(true);
@@ -278,6 +282,12 @@ bool C5EndDlg::AskSettings(QString& extension)
     if (sheet->OutputKind() == CSheet::kOutWmv) {
         extension = QStringLiteral(".wmv");
         return sheet->Dialogs().WmvSettings(job.wmv, this);
+    }
+    if (sheet->OutputKind() == CSheet::kOutMp4) {
+        if (!sheet->Dialogs().Mp4Settings(job.wmv.m_mp4, this))
+            return false;
+        extension = QString::fromWCharArray(job.wmv.m_mp4.Extension());
+        return true;
     }
     extension = QStringLiteral(".avi");
     BITMAPINFOHEADER picture{};

@@ -84,7 +84,7 @@ class C4IniFolder : public CFolderPage
     explicit C4IniFolder(QWidget* parent = nullptr) : CFolderPage(Which::Project, parent) {}
 };
 
-// Page 4: AVI (radio 1000) or WMV (radio 1001).
+// Page 4: AVI (radio 1000), WMV (radio 1001) or MP4/MKV (radio 1002).
 class C3ChoseAVIWMV : public CBasePropertyExPage
 {
     Q_OBJECT
@@ -94,7 +94,7 @@ class C3ChoseAVIWMV : public CBasePropertyExPage
 
     void OnChoose(int kind);
     int Kind() const { return m_nKind; }
-    QRadioButton* Radio(int kind) const { return kind == 0 ? m_avi : m_wmv; }
+    QRadioButton* Radio(int kind) const { return kind == 0 ? m_avi : kind == 1 ? m_wmv : m_mp4; }
 
   private:
     CSheet* Sheet() const;
@@ -102,6 +102,7 @@ class C3ChoseAVIWMV : public CBasePropertyExPage
     int m_nKind;
     QRadioButton* m_avi;
     QRadioButton* m_wmv;
+    QRadioButton* m_mp4;
 };
 
 // Page 6: asks for the encoder settings and writes the projects each time it is shown; Finish is

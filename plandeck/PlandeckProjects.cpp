@@ -27,9 +27,11 @@ QString PlandeckOutputPath(const CPlandeckRun& run, int i)
     return run.encodeFolder + QLatin1Char('/') + NumberedName(run, i) + run.extension;
 }
 
-int WritePlandeckProjects(const CPlandeckRun& run, const CInfo& wmv, const CEncAVISetting& avi)
+int WritePlandeckProjects(const CPlandeckRun& run, const CInfo& settings, const CEncAVISetting& avi)
 {
     const bool outAvi = run.extension == QLatin1String(".avi");
+    const bool matroska = run.extension == QLatin1String(".mkv");
+    const bool outMp4 = matroska || run.extension == QLatin1String(".mp4");
     int written = 0;
     for (int i = 0; i < run.sources.size(); ++i) {
         CProjectFile project;
@@ -40,7 +42,10 @@ int WritePlandeckProjects(const CPlandeckRun& run, const CInfo& wmv, const CEncA
             project.sources = {source};
         project.dstName = PlandeckOutputPath(run, i).toStdWString();
         project.outAvi = outAvi;
-        project.wmv = wmv.m_wmv;
+        project.outMp4 = outMp4;
+        project.wmv = settings.m_wmv;
+        project.mp4 = settings.m_mp4;
+        project.mp4.container = matroska ? Mp4Choice::kMatroska : Mp4Choice::kMp4;
         if (outAvi)
             project.SetAvi(avi);
         if (WriteProjectFile(PlandeckProjectPath(run, i).toStdWString(), project, ProjectWriter::Plandeck,

@@ -5,9 +5,10 @@
 // encodeFolder + "/" + the same name + extension; title is the source's file name without folder and
 // extension. The separator is always inserted. Every project carries [SRC] with the source, followed by
 // the rest of its split VOB series when it is the first part of one (SplitVobSeries.h), [DST] and [WMV];
-// when extension is exactly ".avi" also [AVI] and [ACM] naming the shared side files "Video.iniVid" and
-// "Audio.iniVid" in the project folder, which are rewritten with each project. A project or side file
-// that cannot be written is skipped.
+// when extension is exactly ".mp4" or ".mkv" also [MP4] with the settings' MP4 choice (the container
+// following the extension); when it is exactly ".avi" also [AVI] and [ACM] naming the shared side files
+// "Video.iniVid" and "Audio.iniVid" in the project folder, which are rewritten with each project. A project
+// or side file that cannot be written is skipped.
 #pragma once
 
 #include <QString>
@@ -20,7 +21,7 @@ struct CPlandeckRun {
     QStringList sources;
     QString encodeFolder;
     QString projectFolder;
-    QString extension; // ".avi" or ".wmv"
+    QString extension; // ".avi", ".wmv", ".mp4" or ".mkv"
 };
 
 // The project file and output names of source i.
@@ -28,4 +29,5 @@ QString PlandeckProjectPath(const CPlandeckRun& run, int i);
 QString PlandeckOutputPath(const CPlandeckRun& run, int i);
 
 // Returns how many project files were written.
-int WritePlandeckProjects(const CPlandeckRun& run, const CInfo& wmv, const CEncAVISetting& avi);
+// settings gives the WMV and MP4 choices.
+int WritePlandeckProjects(const CPlandeckRun& run, const CInfo& settings, const CEncAVISetting& avi);

@@ -31,6 +31,7 @@ class CSheet : public CBasePropertySheetEx
   public:
     static constexpr int kOutAvi = 0;
     static constexpr int kOutWmv = 1;
+    static constexpr int kOutMp4 = 2;
     static constexpr const char* kSection = "data";
     static constexpr const char* kKindKey = "AVIWMV";
     static constexpr const char* kEncFolderKey = "ENC_FOLDER";

@@ -3,6 +3,7 @@
 #include "AVISetDlg.h"
 #include "ErrorNumbers.h"
 #include "ExtraTypeDlg.h"
+#include "Mp4SetDlg.h"
 #include "SetWMA.h"
 #include "StreamSelect.h"
 #include "Volume.h"
@@ -33,6 +34,15 @@ int RunWmvSettingsDialog(CInfo& info, QWidget* parent, ProfileCountFn countFn)
     if (dialog.exec() != QDialog::Accepted)
         return kErrorCancelled;
     info = dialog.m_info;
+    return 0;
+}
+
+int RunMp4SettingsDialog(Mp4Choice& choice, QWidget* parent)
+{
+    CMp4SetDlg dialog(choice, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return kErrorCancelled;
+    choice = dialog.m_choice;
     return 0;
 }
 

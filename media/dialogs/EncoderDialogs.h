@@ -13,6 +13,7 @@
 class CAudioInfo;
 class CEncAVISetting;
 class CInfo;
+struct Mp4Choice;
 class QWidget;
 
 // The AVI codec dialog for frames of the given format.
@@ -21,6 +22,8 @@ int RunAviSettingsDialog(const BITMAPINFOHEADER& format, CEncAVISetting& setting
 int RunStreamSelectDialog(int& value, QWidget* parent);
 // The WMV part of info. countFn: system profile counts (empty: the platform's).
 int RunWmvSettingsDialog(CInfo& info, QWidget* parent, ProfileCountFn countFn = {});
+// The MP4/MKV settings.
+int RunMp4SettingsDialog(Mp4Choice& choice, QWidget* parent);
 // The WMA part of info. countFn as above.
 int RunWmaSettingsDialog(CAudioInfo& info, QWidget* parent, ProfileCountFn countFn = {});
 // Kind of extraction (0 own form, 1 WAV, 2 WMA): returns the dialog's result, QDialog::Accepted (1)

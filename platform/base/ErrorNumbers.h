@@ -80,6 +80,14 @@ inline constexpr int kErrWmvVideoPassBegin = 3005; // the video preprocessing pa
 inline constexpr int kErrWmvVideoPassEnd = 3007;   // the video preprocessing pass cannot end
 inline constexpr int kErrWmvVideoWrite = 3008;     // a video sample cannot be written
 
+// MP4 and Matroska writing
+inline constexpr int kErrMp4NoEncoder = 3101;    // FFmpeg's libraries lack libx264 or libx265
+inline constexpr int kErrMp4Create = 3102;       // the file or its container cannot be made
+inline constexpr int kErrMp4EncoderSetup = 3103; // an encoder or its two-pass statistics cannot be set up
+inline constexpr int kErrMp4VideoWrite = 3104;
+inline constexpr int kErrMp4AudioWrite = 3105;
+inline constexpr int kErrMp4Finish = 3106; // the file cannot be completed
+
 // Plug-in sources
 inline constexpr int kErrPlugin = 4001;
 inline constexpr int kErrPluginFileInfo = 4002;

@@ -5,7 +5,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -47,12 +46,7 @@ bool PadsToEvenSize(const VfwCodecEntry& c)
 
 int CodedSide(const VfwCodecEntry& c, int side)
 {
-    return PadsToEvenSize(c) ? side + (side & 1) : side;
-}
-
-int RowBytes(const BITMAPINFOHEADER* in)
-{
-    return ((in->biWidth * in->biBitCount + 31) / 32) * 4;
+    return PadsToEvenSize(c) ? DibFrameConverter::EvenSide(side) : side;
 }
 
 // 0-10000 quality to a quantiser of 2 (best) to 31.
@@ -105,11 +99,9 @@ bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate
     const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder);
     if (!encoder)
         return false;
-    m_in = *in;
     m_enc = avcodec_alloc_context3(encoder);
-    m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (!m_enc || !m_frame || !m_packet) {
+    if (!m_enc || !m_packet) {
         End();
         return false;
     }
@@ -166,19 +158,9 @@ bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate
         End();
         return false;
     }
-    const AVPixelFormat source = in->biBitCount == 32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
-    m_sws = sws_getContext(in->biWidth, in->biHeight, source, in->biWidth, in->biHeight, pixels, SWS_BICUBIC,
-                           nullptr, nullptr, nullptr);
-    m_frame->format = pixels;
-    m_frame->width = m_enc->width;
-    m_frame->height = m_enc->height;
-    if (!m_sws || av_frame_get_buffer(m_frame, 0) < 0) {
+    if (!m_converter.Begin(*in, pixels, m_enc->width, m_enc->height)) {
         End();
         return false;
-    }
-    if (pixels == AV_PIX_FMT_YUVJ420P || pixels == AV_PIX_FMT_YUVJ422P || pixels == AV_PIX_FMT_YUVJ444P) {
-        const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
-        sws_setColorspaceDetails(m_sws, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
     }
     m_pts = 0;
     return true;
@@ -190,20 +172,13 @@ const BYTE* VfwCompressor::Compress(const void* bits, bool* key, long* size)
     *size = 0;
     if (!m_enc || !bits)
         return nullptr;
-    if (av_frame_make_writable(m_frame) < 0)
+    AVFrame* frame = m_converter.Convert(bits);
+    if (!frame)
         return nullptr;
-    // DIB rows run bottom-up: start at the last row and step backwards.
-    const int stride = RowBytes(&m_in);
-    const uint8_t* top =
-        static_cast<const uint8_t*>(bits) + static_cast<std::ptrdiff_t>(stride) * (m_in.biHeight - 1);
-    const uint8_t* src[1] = {top};
-    const int srcStride[1] = {-stride};
-    sws_scale(m_sws, src, srcStride, 0, m_in.biHeight, m_frame->data, m_frame->linesize);
-    PadLuma();
-    m_frame->pts = m_pts++;
+    frame->pts = m_pts++;
     // A fixed quantiser is read from each frame.
-    m_frame->quality = m_enc->global_quality;
-    if (avcodec_send_frame(m_enc, m_frame) < 0)
+    frame->quality = m_enc->global_quality;
+    if (avcodec_send_frame(m_enc, frame) < 0)
         return nullptr;
     m_out.clear();
     bool any = false;
@@ -219,29 +194,9 @@ const BYTE* VfwCompressor::Compress(const void* bits, bool* key, long* size)
     return m_out.data();
 }
 
-void VfwCompressor::PadLuma()
-{
-    // The converter fills the chroma of an odd side up to the coded size already (it rounds the
-    // chroma size up); only the luma plane has a column or a row left to fill.
-    uint8_t* luma = m_frame->data[0];
-    const int pitch = m_frame->linesize[0];
-    const int width = m_in.biWidth;
-    const int height = m_in.biHeight;
-    if (m_frame->width > width)
-        for (int y = 0; y < height; ++y)
-            luma[static_cast<std::ptrdiff_t>(y) * pitch + width] =
-                luma[static_cast<std::ptrdiff_t>(y) * pitch + width - 1];
-    if (m_frame->height > height)
-        std::memcpy(luma + static_cast<std::ptrdiff_t>(height) * pitch,
-                    luma + static_cast<std::ptrdiff_t>(height - 1) * pitch,
-                    static_cast<std::size_t>(m_frame->width));
-}
-
 void VfwCompressor::End()
 {
     avcodec_free_context(&m_enc);
-    sws_freeContext(m_sws);
-    m_sws = nullptr;
-    av_frame_free(&m_frame);
+    m_converter.End();
     av_packet_free(&m_packet);
 }

@@ -3,15 +3,14 @@
 // converter. Internal to the compressor functions of VfwApi.h.
 #pragma once
 
+#include "DibFrameConverter.h"
 #include "VfwApi.h"
 #include "VfwCompressorTable.h"
 
 #include <vector>
 
 struct AVCodecContext;
-struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 
 struct VfwCompressor {
     explicit VfwCompressor(const VfwCodecEntry& codec);
@@ -37,13 +36,9 @@ struct VfwCompressor {
     DWORD scale = 1;
 
   private:
-    void PadLuma();
-
     AVCodecContext* m_enc = nullptr;
-    SwsContext* m_sws = nullptr;
-    AVFrame* m_frame = nullptr;
+    DibFrameConverter m_converter;
     AVPacket* m_packet = nullptr;
-    BITMAPINFOHEADER m_in{};
     long long m_pts = 0;
     std::vector<BYTE> m_out;
 };

@@ -146,10 +146,11 @@ TEST_P(OutputSwitches, EnabledOnlyWithASourceWhileStoppedTickedWhenOn)
     FrameFixture f(false);
     f.doc.m_strSource = c.sourceOpen ? L"/v/VTS_01_1.VOB" : L"";
     f.doc.m_nState = c.state;
-    BOOL* fields[] = {&f.doc.m_bOutAVI, &f.doc.m_bOutWMV, &f.doc.m_bOutJPG,
+    BOOL* fields[] = {&f.doc.m_bOutAVI, &f.doc.m_bOutWMV, &f.doc.m_bOutMP4, &f.doc.m_bOutJPG,
                       &f.doc.m_bOutBMP, &f.doc.m_bOutTIF, &f.doc.m_bOutPNG};
-    const int ids[] = {cmd::kOutAVI, cmd::kOutWMV, cmd::kOutJPG, cmd::kOutBMP, cmd::kOutTIF, cmd::kOutPNG};
-    for (int i = 0; i < 6; ++i) {
+    const int ids[] = {cmd::kOutAVI, cmd::kOutWMV, cmd::kOutMP4, cmd::kOutJPG,
+                       cmd::kOutBMP, cmd::kOutTIF, cmd::kOutPNG};
+    for (int i = 0; i < 7; ++i) {
         *fields[i] = c.on ? TRUE : FALSE;
         const CCmdUI ui = f.frame->QueryCommand(ids[i]);
         EXPECT_EQ(ui.enabled, c.enabled) << ids[i];
@@ -451,7 +452,7 @@ TEST(Customize, ButtonsAreRearrangedAndNewToolbarsGetTheCustomizeButton)
     FrameFixture f(false);
     QToolBar* main = f.frame->MainToolBar();
     QList<QAction*> buttons = CToolbarCustomizeDlg::Buttons(main);
-    ASSERT_EQ(buttons.size(), 25);
+    ASSERT_EQ(buttons.size(), 26);
     buttons.removeFirst();
     buttons.append(f.frame->Action(cmd::kOpen));
     CToolbarCustomizeDlg::SetButtons(main, buttons);

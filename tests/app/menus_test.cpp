@@ -50,6 +50,7 @@ Play(&C)
 Output Setting(&O)
   32734 Output AVI , when playing
   32735 Output WMV, when playing
+  32794 Output MP4/MKV, when playing
   -
   32732 Output JPG, when playing
   32733 Output BMP, when playing
@@ -268,9 +269,9 @@ TEST(EnglishTexts, NoDamagedCharactersOrKnownMisspellings)
 
 TEST(Toolbar, ButtonsInOrderWithTitleAndCustomizeButton)
 {
-    const QList<int> expected = {57601, 57603, 0,     57634, 0,     32791, 32793, 32792, 0,
-                                 32743, 32741, 0,     32734, 32735, 0,     32732, 32733, 32736,
-                                 32737, 0,     32738, 32731, 32750, 0,     57670};
+    const QList<int> expected = {57601, 57603, 0, 57634, 0,     32791, 32793, 32792, 0,
+                                 32743, 32741, 0, 32734, 32735, 32794, 0,     32732, 32733,
+                                 32736, 32737, 0, 32738, 32731, 32750, 0,     57670};
     for (bool japanese : {false, true}) {
         FrameFixture f(japanese);
         QList<int> ids;

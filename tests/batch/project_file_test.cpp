@@ -275,19 +275,68 @@ TEST_F(ProjectFiles, PlandeckWmvProjectCarriesItsWmvSettings)
 
 TEST_F(ProjectFiles, OutputKindFollowsTheExtensionOfDstName)
 {
+    enum Kind { Wmv, Avi, Mp4, Mkv };
     const struct {
         const char* dst;
-        bool avi;
+        Kind kind;
     } cases[] = {
-        {"/o/x.AVI", true},      {"/o/x.avi", true},  {"/o/x.Avi", true},  {"x.avi", true},
-        {"/o/x.avi.bak", false}, {"", false},         {"/o/x.wmv", false}, {"/o/xavi", false},
-        {"/o/x.av", false},      {"/o.avi/x", false},
+        {"/o/x.AVI", Avi}, {"/o/x.avi", Avi},     {"/o/x.Avi", Avi}, {"x.avi", Avi},   {"/o/x.avi.bak", Wmv},
+        {"", Wmv},         {"/o/x.wmv", Wmv},     {"/o/xavi", Wmv},  {"/o/x.av", Wmv}, {"/o.avi/x", Wmv},
+        {"/o/x.mp4", Mp4}, {"/o/x.MP4", Mp4},     {"/o/x.mkv", Mkv}, {"x.Mkv", Mkv},   {"/o/x.mp4.x", Wmv},
+        {"/o/xmkv", Wmv},  {"/o.mp4/x.mp3", Wmv}, {"/o/x.m4v", Wmv},
     };
     for (const auto& c : cases) {
         WriteText(Work("job.ini"),
                   std::string("[SRC]\nSRC_NAME000=/v/a.vob\n[DST]\nDST_NAME=") + c.dst + "\n");
-        EXPECT_EQ(ReadProjectFile(Project(), Current()).outAvi, c.avi) << c.dst;
+        const CProjectFile p = ReadProjectFile(Project(), Current());
+        EXPECT_EQ(p.outAvi, c.kind == Avi) << c.dst;
+        EXPECT_EQ(p.outMp4, c.kind == Mp4 || c.kind == Mkv) << c.dst;
+        EXPECT_EQ(p.OutWmv(), c.kind == Wmv) << c.dst;
+        if (p.outMp4) {
+            EXPECT_EQ(p.mp4.container, c.kind == Mkv ? Mp4Choice::kMatroska : Mp4Choice::kMp4) << c.dst;
+        }
     }
+}
+
+TEST_F(ProjectFiles, Mp4ProjectsCarryTheirSettingsFromEitherWriter)
+{
+    Mp4Choice chosen;
+    chosen.container = Mp4Choice::kMatroska;
+    chosen.codec = Mp4Choice::kHevc;
+    chosen.rateMode = Mp4Choice::kTargetBitrate;
+    chosen.crf = 30;
+    chosen.bitrate = 4500;
+    chosen.twoPass = 1;
+    chosen.preset = L"slow";
+    chosen.audioBitrate = 256;
+    for (const ProjectWriter writer : {ProjectWriter::SaveCommand, ProjectWriter::Plandeck}) {
+        CProjectFile p;
+        p.sources = {L"/v/a.vob"};
+        p.dstName = L"/out/a.mkv";
+        p.outMp4 = true;
+        p.mp4 = chosen;
+        ASSERT_TRUE(WriteProjectFile(Project(), p, writer, nullptr));
+        const std::string text = ReadText(Work("job.ini"));
+        EXPECT_NE(text.find("[MP4]\nMP4_CODEC=1\nMP4_RATE_MODE=1\nMP4_CRF=30\nMP4_BITRATE=4500\nMP4_2PASS=1\n"
+                            "MP4_PRESET=slow\nMP4_AAC_BITRATE=256\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("[AVI]"), std::string::npos) << text;
+        const CProjectFile back = ReadProjectFile(Project(), Current());
+        EXPECT_TRUE(back.outMp4);
+        EXPECT_EQ(back.mp4, chosen);
+    }
+    // Keys left out fall back to the current settings; the container still follows the name.
+    Mp4Choice current = chosen;
+    current.container = Mp4Choice::kMp4;
+    CProjectDefaults now = Current();
+    now.mp4 = current;
+    WriteText(Work("job.ini"), "[SRC]\nSRC_NAME000=/v/a.vob\n[DST]\nDST_NAME=a.mkv\n[MP4]\nMP4_CRF=18\n");
+    const CProjectFile partial = ReadProjectFile(Project(), now);
+    Mp4Choice expected = current;
+    expected.container = Mp4Choice::kMatroska;
+    expected.crf = 18;
+    EXPECT_EQ(partial.mp4, expected);
 }
 
 TEST_F(ProjectFiles, SourcesStopAtTheFirstGapAndAt256)

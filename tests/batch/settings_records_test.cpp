@@ -51,6 +51,13 @@ const InfoField kInfoFields[] = {
     {"WMV7", Field<&CInfo::m_wmv, &WmvChoice::profile7>(), 13, 4},
     {"WMV4", Field<&CInfo::m_wmv, &WmvChoice::profile4>(), 20, 6},
     {"WMV2PASS", Field<&CInfo::m_wmv, &WmvChoice::twoPass>(), 0, 1},
+    {"MP4CONTAINER", Field<&CInfo::m_mp4, &Mp4Choice::container>(), 0, 1},
+    {"MP4CODEC", Field<&CInfo::m_mp4, &Mp4Choice::codec>(), 0, 1},
+    {"MP4RATEMODE", Field<&CInfo::m_mp4, &Mp4Choice::rateMode>(), 0, 1},
+    {"MP4CRF", Field<&CInfo::m_mp4, &Mp4Choice::crf>(), 22, 28},
+    {"MP4BITRATE", Field<&CInfo::m_mp4, &Mp4Choice::bitrate>(), 2000, 6000},
+    {"MP4TWOPASS", Field<&CInfo::m_mp4, &Mp4Choice::twoPass>(), 0, 1},
+    {"MP4AACBITRATE", Field<&CInfo::m_mp4, &Mp4Choice::audioBitrate>(), 160, 192},
     {"fps", Field<&CInfo::m_nFps>(), 299700, 250000},
     {"InterLaced", Field<&CInfo::m_nInterLaced>(), 3, 1},
     {"VOL", Field<&CInfo::m_nVolume>(), 100, 150},
@@ -64,6 +71,7 @@ TEST_F(SettingsRecords, FreshInfoHoldsTheDefaultsAndSavesThem)
         for (const auto& f : kInfoFields)
             EXPECT_EQ(f.field.read(info), f.fresh) << f.key;
         EXPECT_EQ(info.m_wmv.prx, L"");
+        EXPECT_EQ(info.m_mp4.preset, L"fast");
         EXPECT_EQ(info.m_strHozon, W(DefaultOutputFolder())) << "an empty folder becomes the program's";
         EXPECT_EQ(std::filesystem::current_path(), Cwd()) << "the working folder is never changed";
         EXPECT_FALSE(std::filesystem::exists(DefaultOutputFolder())) << "made when first written to";
@@ -74,6 +82,7 @@ TEST_F(SettingsRecords, FreshInfoHoldsTheDefaultsAndSavesThem)
         EXPECT_EQ(GetProfileInt("DATA", f.key, -99), f.fresh) << f.key;
     EXPECT_EQ(GetProfileString("DATA", "hozon", "?"), DefaultOutputFolder());
     EXPECT_EQ(GetProfileString("DATA", "PRX", "?"), "");
+    EXPECT_EQ(GetProfileString("DATA", "MP4PRESET", "?"), "fast");
 
     CInfo copy(FALSE);
     EXPECT_EQ(copy.m_nInterLaced, 3) << "the stored value replaces a copy's default";
@@ -93,12 +102,14 @@ TEST_F(SettingsRecords, StoredValuesReplaceTheDefaults)
         ASSERT_TRUE(WriteProfileInt("DATA", f.key, f.stored));
     WriteProfileString("DATA", "hozon", out);
     WriteProfileString("DATA", "PRX", "/p/x.prx");
+    WriteProfileString("DATA", "MP4PRESET", "slow");
 
     CInfo info(TRUE);
     for (const auto& f : kInfoFields)
         EXPECT_EQ(f.field.read(info), f.stored) << f.key;
     EXPECT_EQ(info.m_strHozon, W(out));
     EXPECT_EQ(info.m_wmv.prx, L"/p/x.prx");
+    EXPECT_EQ(info.m_mp4.preset, L"slow");
     EXPECT_EQ(std::filesystem::current_path(), Cwd());
 }
 

@@ -23,14 +23,19 @@ TEST(SaveProject, RefusesWithoutASourceOrWithoutExactlyOneVideoOutput)
     ASSERT_EQ(h.host.messages.size(), 1u);
     EXPECT_EQ(h.host.messages[0].text, L"The file is not open. ");
     ASSERT_EQ(h.Open("noaudio.mpg"), 0);
-    for (const auto& [avi, wmv] : {std::pair{FALSE, FALSE}, std::pair{TRUE, TRUE}}) {
-        h.doc->m_bOutAVI = avi;
-        h.doc->m_bOutWMV = wmv;
+    const struct {
+        BOOL avi, wmv, mp4;
+    } switches[] = {{FALSE, FALSE, FALSE}, {TRUE, TRUE, FALSE}, {TRUE, FALSE, TRUE}, {FALSE, TRUE, TRUE}};
+    for (const auto& on : switches) {
+        h.doc->m_bOutAVI = on.avi;
+        h.doc->m_bOutWMV = on.wmv;
+        h.doc->m_bOutMP4 = on.mp4;
         h.view->OnCommand(cmd::kSaveProject);
     }
-    ASSERT_EQ(h.host.messages.size(), 3u);
-    EXPECT_NE(h.host.messages[1].text.find(L"[Output AVI , when playing]"), std::wstring::npos);
-    EXPECT_EQ(h.host.messages[2].text, h.host.messages[1].text);
+    ASSERT_EQ(h.host.messages.size(), 5u);
+    EXPECT_NE(h.host.messages[1].text.find(L"[Output MP4/MKV, when playing]"), std::wstring::npos);
+    for (std::size_t i = 2; i < 5; ++i)
+        EXPECT_EQ(h.host.messages[i].text, h.host.messages[1].text);
     EXPECT_EQ(asked, 0);
 }
 
@@ -88,6 +93,39 @@ TEST(SaveProject, WritesWhatLoadingRestores)
     EXPECT_EQ(w.Filter().GetGamma(), 12);
     EXPECT_EQ(w.Filter().GetOffset(), -7);
     EXPECT_EQ(other.doc->m_info.m_nVolume, 80);
+}
+
+TEST(SaveProject, AnMp4ProjectRestoresItsSettingsAndContainer)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("wide.mpg"), 0);
+    h.doc->m_bOutMP4 = TRUE;
+    Mp4Choice chosen;
+    chosen.container = Mp4Choice::kMatroska;
+    chosen.codec = Mp4Choice::kHevc;
+    chosen.rateMode = Mp4Choice::kTargetBitrate;
+    chosen.bitrate = 3000;
+    chosen.twoPass = 1;
+    chosen.preset = L"veryfast";
+    chosen.audioBitrate = 96;
+    h.doc->m_info.m_mp4 = chosen;
+    const fs::path path = h.temp / "mp4.ini";
+    h.host.saveFile = [&](SaveFileRequest& r) {
+        r.fileName = path.wstring();
+        return true;
+    };
+    h.view->OnCommand(cmd::kSaveProject);
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("DST_NAME=" + (h.out / "wide.mkv").string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("[WMV]"), std::string::npos) << text;
+
+    EngineHarness other;
+    ASSERT_EQ(other.view->LoadProject(path.wstring()), 0);
+    EXPECT_TRUE(other.doc->m_bOutMP4);
+    EXPECT_FALSE(other.doc->m_bOutAVI);
+    EXPECT_FALSE(other.doc->m_bOutWMV);
+    EXPECT_EQ(other.doc->m_info.m_mp4, chosen);
 }
 
 TEST(LoadProject, AWizardProjectPlaysTheWholeSourceUnfilteredWithAudio)
@@ -158,6 +196,48 @@ TEST(LoadProject, ValuesTheEngineCannotUseAreRefusedByName)
         if (*c.refused == 0) {
             EXPECT_EQ(h.view->LastBatchResult(), 0);
             EXPECT_EQ(h.OutputFiles(), std::vector<std::string>{"Enc0001_noaudio.avi"});
+            continue;
+        }
+        EXPECT_EQ(h.view->LastBatchResult(), kErrProjectValue);
+        ASSERT_EQ(h.host.logLines.size(), 4u);
+        EXPECT_EQ(h.host.logLines[2],
+                  L"Error.No.7001 - The project file holds a value that cannot be used: " +
+                      ToWide(c.refused));
+        EXPECT_TRUE(h.OutputFiles().empty());
+    }
+}
+
+// The MP4 settings a project gives are checked as the other values are; those of another kind of
+// output are not read and never refuse a project.
+TEST(LoadProject, Mp4ValuesTheEncoderCannotUseAreRefusedByName)
+{
+    const struct {
+        const char* dst;
+        const char* keys;
+        const char* refused; // empty: the project plays
+    } cases[] = {
+        {"x.mp4", "MP4_CODEC=2\n", "MP4_CODEC=2"},
+        {"x.mp4", "MP4_RATE_MODE=-1\n", "MP4_RATE_MODE=-1"},
+        {"x.mkv", "MP4_CRF=52\n", "MP4_CRF=52"},
+        {"x.mp4", "MP4_BITRATE=10\n", "MP4_BITRATE=10"},
+        {"x.mp4", "MP4_2PASS=2\n", "MP4_2PASS=2"},
+        {"x.mp4", "MP4_PRESET=sideways\n", "MP4_PRESET=sideways"},
+        {"x.mkv", "MP4_AAC_BITRATE=1000\n", "MP4_AAC_BITRATE=1000"},
+        {"x.mp4", "MP4_CRF=51\nMP4_PRESET=ultrafast\nMP4_AAC_BITRATE=32\n", ""},
+        {"x.avi", "MP4_CRF=99\nMP4_PRESET=sideways\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        EngineHarness h;
+        const fs::path path = h.temp / "values.ini";
+        std::ofstream(path) << "[SRC]\nSRC_NAME000=" << Fixture("noaudio.mpg")
+                            << "\n[DST]\nDST_NAME=" << c.dst << "\n[AVI]\nAVI_HANDLER=1196444237\n[MP4]\n"
+                            << c.keys;
+        h.view->SetFirstBatchNumber(1);
+        h.view->OnBatStart(path.wstring());
+        if (*c.refused == 0) {
+            EXPECT_EQ(h.view->LastBatchResult(), 0);
+            EXPECT_EQ(h.OutputFiles().size(), 1u);
             continue;
         }
         EXPECT_EQ(h.view->LastBatchResult(), kErrProjectValue);

@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         RunCase{"AviH264", "lpcm.mpg", [](EngineHarness& h) { Avi(h, kH264); }},
         RunCase{"WmvOnePass", "lpcm.mpg", [](EngineHarness& h) { UseWmvPrx(h, false); }},
+        RunCase{"Mp4H264WithAac", "lpcm.mpg", [](EngineHarness& h) { h.doc->m_bOutMP4 = TRUE; }},
         RunCase{"WmvTwoPassesWithPngs", "lpcm.mpg",
                 [](EngineHarness& h) {
                     UseWmvPrx(h, true);

@@ -4,6 +4,7 @@ vistrel_add_gtest(NAME media_dialogs_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialogs/avi_codec_dialog_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/dialogs/profile_dialogs_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/dialogs/small_dialogs_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/dialogs/mp4_dialog_test.cpp
           ${QT_TEST_SUPPORT}/QtTestMain.cpp
   LIBS vistrel_media_dialogs Qt6::Test)
 target_include_directories(media_dialogs_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/dialogs/support ${QT_TEST_SUPPORT})

@@ -43,7 +43,18 @@ class FakeEncoderUi : public IEncoderSettingsUi
         return true;
     }
 
+    bool Mp4Settings(Mp4Choice& choice, QWidget*) override
+    {
+        ++mp4Shown;
+        if (!ok)
+            return false;
+        choice = mp4;
+        return true;
+    }
+
     bool ok = true;
+    Mp4Choice mp4; // what the MP4/MKV dialog gives
+    int mp4Shown = 0;
     int wmv8 = 7; // the version-8 system profile chosen
     FOURCC handler = MakeFourCC('M', 'J', 'P', 'G');
     int wmvShown = 0;

@@ -108,9 +108,12 @@ class PlandeckBatch : public ::testing::Test
     std::string err;
 };
 
-TEST_F(PlandeckBatch, CommandLineRunsTheAviAndWmvProjectsWithTheWizardsSettings)
+TEST_F(PlandeckBatch, CommandLineRunsTheAviWmvAndMp4ProjectsWithTheWizardsSettings)
 {
     ASSERT_FALSE(dialogs.state.empty()) << "no MJPG compressor";
+    dialogs.mp4.container = Mp4Choice::kMatroska;
+    dialogs.mp4.codec = Mp4Choice::kHevc;
+    dialogs.mp4.preset = L"ultrafast";
     const QStringList sources{QString::fromStdString(Fixture("noaudio.mpg")),
                               QString::fromStdString(Fixture("lpcm.mpg"))};
     struct Case {
@@ -120,7 +123,8 @@ TEST_F(PlandeckBatch, CommandLineRunsTheAviAndWmvProjectsWithTheWizardsSettings)
         const char* audioCodec;
     };
     for (const Case c :
-         {Case{CSheet::kOutAvi, ".avi", "mjpeg", "mp2"}, Case{CSheet::kOutWmv, ".wmv", "wmv2", "wmav2"}}) {
+         {Case{CSheet::kOutAvi, ".avi", "mjpeg", "mp2"}, Case{CSheet::kOutWmv, ".wmv", "wmv2", "wmav2"},
+          Case{CSheet::kOutMp4, ".mkv", "hevc", "aac"}}) {
         SCOPED_TRACE(c.extension);
         fs::remove_all(prj);
         fs::create_directories(prj);

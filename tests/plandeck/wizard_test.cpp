@@ -77,7 +77,7 @@ TEST_F(WizardTest, PagesComeInOrderWithHeadersOnlyOnTheInnerOnes)
     const char* subTitles[] = {"",
                                "リストに追加してください",
                                "エンコしたファイルの出力先パスを指定してください",
-                               "AVIかWMVのどちらかを選択してください",
+                               "AVI、WMV、MP4/MKVのどれかを選択してください",
                                "プロジェクトファイルの出力先パスを指定してください",
                                ""};
     for (int i = 0; i < 6; ++i) {

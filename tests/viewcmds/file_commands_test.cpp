@@ -264,8 +264,9 @@ TEST(SaveProject, WithBothAviAndWmvOnOnlyAsksForOneOfThem)
     h.host.acceptAviSettings = false;
     h.view->OnCommand(cmd::kSaveProject);
     ASSERT_EQ(h.host.messages.size(), 1u);
-    EXPECT_EQ(h.host.messages[0].text, L"Please put the check either of [Output Setting]-[Output AVI , when "
-                                       L"playing] or [Output WMV, when playing]");
+    EXPECT_EQ(h.host.messages[0].text,
+              L"Please put the check on one of [Output Setting]-[Output AVI , when "
+              L"playing], [Output WMV, when playing] or [Output MP4/MKV, when playing]");
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(h.OutputFiles().empty());
 }

@@ -12,11 +12,13 @@
 #include "ProgressDisplay.h"
 #include "RegPos.h"
 #include "SendLogMsg.h"
+#include "SourceProjects.h"
 #include "VistrelDoc.h"
 #include "VistrelView.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -36,6 +38,7 @@ void Usage()
         "                   [--video none] [--progress text|json|none] [--log-program]\n"
         "                   [--first-number N] PROJECT.ini...\n"
         "       vistrel-cli --resume [--jobs N] [--threads N] [--progress text|json|none] [--log-program]\n"
+        "       vistrel-cli --to mp4|mkv [options] SOURCE...\n"
         "(vistrel-cli --help tells more)\n");
 }
 
@@ -62,6 +65,8 @@ void TakeWrittenFiles(const CVistrelView& view, const CVistrelDoc& doc, JobProgr
         p.outputs << QString::fromStdWString(doc.m_strAviPath);
     if (doc.m_bOutWMV)
         p.outputs << QString::fromStdWString(doc.m_strWmvPath);
+    if (doc.m_bOutMP4)
+        p.outputs << QString::fromStdWString(doc.m_strMp4Path);
     for (std::size_t i = 0; i < view.ImagesWritten().size(); ++i) {
         const ImageFilesWritten& w = view.ImagesWritten()[i];
         if (w.count > 0)
@@ -73,7 +78,6 @@ void TakeWrittenFiles(const CVistrelView& view, const CVistrelDoc& doc, JobProgr
 // Runs the journal's remaining projects in this process.
 int RunHere(const BatchOptions& o, CBatchJournalWriter& journal)
 {
-    SetApplicationProfile(ReadRegPos(), "Vistrel");
     InstallInterruptHandlers();
     CProgressDisplay display(o.progress, isatty(2) != 0);
     CHeadlessHost host;
@@ -227,8 +231,22 @@ int RunBatchCommandLine(const QStringList& args)
         Usage();
         return 2;
     }
+    SetApplicationProfile(ReadRegPos(), "Vistrel");
     if (o.resume)
         return Resume(o);
+    // The projects made for --to live as long as the batch runs them, so such a batch keeps no
+    // journal to resume from.
+    QTemporaryDir projectFolder;
+    if (!o.to.isEmpty()) {
+        if (projectFolder.isValid())
+            o.projects = WriteSourceProjects(o.sources, o.to, projectFolder.path());
+        if (o.projects.isEmpty()) {
+            std::fprintf(stderr,
+                         "vistrel-cli: cannot write the projects for --to into the temporary folder\n");
+            return 1;
+        }
+        o.journal = false;
+    }
     CBatchJournalWriter journal(NewJournal(o), o.journal ? BatchJournalPath() : QString());
     return Run(o, journal);
 }

@@ -79,6 +79,9 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
         } else if (a == QLatin1String("--video") && hasValue) {
             ok = args[++i] == QLatin1String("none");
             o.video = false;
+        } else if (a == QLatin1String("--to") && hasValue) {
+            o.to = args[++i];
+            ok = o.to == QLatin1String("mp4") || o.to == QLatin1String("mkv");
         } else if (a == QLatin1String("--first-number") && hasValue) {
             ok = ParseInt(args[++i], 1, o.firstNumber);
         } else if (a == QLatin1String("--log-program")) {
@@ -100,6 +103,13 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
         }
         if (!ok)
             return false;
+    }
+    if (!o.to.isEmpty()) {
+        if (!o.video || o.resume)
+            return false;
+        o.sources = o.projects;
+        o.projects.clear();
+        return !o.sources.isEmpty();
     }
     // Still pictures only: JPEG unless other image files were asked for.
     if (!o.video && o.images.isEmpty())

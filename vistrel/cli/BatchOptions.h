@@ -19,9 +19,11 @@ struct BatchOptions {
     QStringList projects;
     bool resume = false; // --resume: the unfinished batch of the journal, no projects given
     bool journal = true; // false: --no-journal, as the processes of --jobs run
+    QString to;          // "mp4" or "mkv": the arguments are sources, each written as one such file
+    QStringList sources; // with --to
 
-    // The arguments that give a process of --jobs the same choices (without the projects, the
-    // progress form and the first number).
+    // The arguments that give a process of --jobs the same choices (without the projects or
+    // sources, the progress form and the first number).
     QStringList SharedArguments() const;
 };
 

@@ -14,10 +14,13 @@ const char* const kBatchOptions =
     "                     one batch; every running job shows its progress\n"
     "  --threads N        threads that write a project's files (default: one per core); 1 writes\n"
     "                     every file on the decoding thread. The files are the same either way\n"
+    "  --to mp4|mkv       the arguments are sources: each becomes one MP4 or Matroska file (H.264\n"
+    "                     or HEVC, AAC) with the stored MP4 settings, numbered as in a batch;\n"
+    "                     VTS_xx_1.VOB takes the rest of its split VOB series along\n"
     "  --out DIR          output folder for this run (the stored setting is kept)\n"
     "  --images LIST      also write image files: any of jpg,bmp,tif,png\n"
     "  --interval N       image output interval for this run\n"
-    "  --video none       write no AVI or WMV file: image files only (JPEG unless --images says\n"
+    "  --video none       write no AVI, WMV or MP4 file: image files only (JPEG unless --images says\n"
     "                     otherwise)\n"
     "  --progress FORM    text (the default: on a terminal one line per job, rewritten in place;\n"
     "                     otherwise plain lines), json (one JSON object per line on stderr: job,\n"
@@ -36,10 +39,11 @@ const char* const kBatchOptions =
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
-    "Each finished project is followed by the files it wrote: every AVI or WMV path, and per type of\n"
-    "image file the count with the first and the last path. A failed project names its error number\n"
-    "and, where one is at fault, the project file, source file or output folder with the system's\n"
-    "reason. Relative paths are taken from the working folder, which the program never changes.\n"
+    "Each finished project is followed by the files it wrote: every AVI, WMV, MP4 or Matroska path,\n"
+    "and per type of image file the count with the first and the last path. A failed project names\n"
+    "its error number and, where one is at fault, the project file, source file or output folder\n"
+    "with the system's reason. Relative paths are taken from the working folder, which the program\n"
+    "never changes.\n"
     "SIGINT (Ctrl+C) or SIGTERM stops the running project at its next picture, closing its files so\n"
     "they play, and skips the rest.\n"
     "Every batch is recorded as it goes in $XDG_STATE_HOME/vistrel/batch-journal.json (default\n"
@@ -73,10 +77,10 @@ int RunInfoCommandLine(const QStringList& args, CommandLineProgram program)
                     "Opens FILE (an MPEG-2 program stream or VOB file) in the main window, or with --batch\n"
                     "runs project files without a window, as vistrel-cli does.\n\n");
     else
-        std::printf(
-            "usage: vistrel-cli [options] PROJECT.ini...\n"
-            "       vistrel-cli --resume [--jobs N] [--threads N] [--progress FORM] [--log-program]\n\n"
-            "Runs project files without a window, one after another, as the batch dialog does.\n\n");
+        std::printf("usage: vistrel-cli [options] PROJECT.ini...\n"
+                    "       vistrel-cli --resume [--jobs N] [--threads N] [--progress FORM] [--log-program]\n"
+                    "       vistrel-cli --to mp4|mkv [options] SOURCE...\n\n"
+                    "Runs project files without a window, one after another, as the batch dialog does.\n\n");
     std::printf("Options:\n%s", kBatchOptions);
     return 0;
 }

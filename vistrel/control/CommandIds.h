@@ -25,6 +25,7 @@ inline constexpr int kNextIFrame = 32741;
 // Output switches and settings
 inline constexpr int kOutAVI = 32734;
 inline constexpr int kOutWMV = 32735;
+inline constexpr int kOutMP4 = 32794;
 inline constexpr int kOutJPG = 32732;
 inline constexpr int kOutBMP = 32733;
 inline constexpr int kOutTIF = 32736;

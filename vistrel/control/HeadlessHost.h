@@ -35,6 +35,7 @@ class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi
     bool acceptAviSettings = true;                  // AviSettingsDialog
     int streamChoice = 1;                           // StreamSelectDialog; -1 cancels
     bool acceptWmvSettings = true;                  // WmvSettingsDialog
+    bool acceptMp4Settings = true;                  // Mp4SettingsDialog
     std::function<bool(SaveFileRequest&)> saveFile; // AskSaveFile; empty cancels
     int audioFormatTag = 1;                         // the chooser picks the first format of this tag...
     int audioRate = 48000; // ...with this rate (0: any), two channels, 16 bits for PCM
@@ -106,6 +107,7 @@ class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi
     bool AviSettingsDialog(const BITMAPINFOHEADER& format, CEncAVISetting& setting) override;
     bool StreamSelectDialog(int& choice) override;
     bool WmvSettingsDialog(CInfo& info) override;
+    bool Mp4SettingsDialog(Mp4Choice&) override { return acceptMp4Settings; }
     void RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,
                         const std::function<void()>& stop) override;
     void* OwnerWindow() override { return nullptr; }

@@ -9,14 +9,14 @@
 namespace
 {
 
-// Frames and audio blocks that may wait for the AVI or the WMV writer: enough to ride over a slow
+// Frames and audio blocks that may wait for the AVI, WMV or MP4 writer: enough to ride over a slow
 // picture, few enough to keep memory close to the serial engine's.
 constexpr std::size_t kWriterQueue = 8;
 constexpr std::size_t kSpareBuffers = 16;
 
 } // namespace
 
-OutputPipeline::OutputPipeline() : m_images(m_gate), m_avi(m_gate), m_wmv(m_gate) {}
+OutputPipeline::OutputPipeline() : m_images(m_gate), m_avi(m_gate), m_wmv(m_gate), m_mp4(m_gate) {}
 
 OutputPipeline::~OutputPipeline()
 {
@@ -31,6 +31,7 @@ void OutputPipeline::Start(int threads)
     m_images.Start(threads, static_cast<std::size_t>(threads));
     m_avi.Start(1, kWriterQueue);
     m_wmv.Start(1, kWriterQueue);
+    m_mp4.Start(1, kWriterQueue);
 }
 
 void OutputPipeline::Stop()
@@ -38,6 +39,7 @@ void OutputPipeline::Stop()
     m_images.Stop();
     m_avi.Stop();
     m_wmv.Stop();
+    m_mp4.Stop();
 }
 
 std::shared_ptr<const BYTE> OutputPipeline::Keep(const BYTE* bits, std::size_t bytes) const
@@ -92,6 +94,7 @@ void OutputPipeline::Drain()
     m_images.Drain();
     m_avi.Drain();
     m_wmv.Drain();
+    m_mp4.Drain();
 }
 
 int OutputPipeline::Settle(ImageFilesByType& written)

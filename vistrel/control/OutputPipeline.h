@@ -1,7 +1,7 @@
-// The writers of an output run on worker threads: image files on a pool, the AVI and the WMV writer
-// each on a thread of its own that takes frames and audio in the order they were posted. The keys
-// follow the serial engine's order (a picture's image files, its AVI frame, its WMV frame, then the
-// audio that comes after it), so a failed run leaves the files the serial engine would have left.
+// The writers of an output run on worker threads: image files on a pool, the AVI, WMV and MP4
+// writers each on a thread of its own that takes frames and audio in the order they were posted. The
+// keys follow the serial engine's order (a picture's image files, its AVI, WMV and MP4 frames, then
+// the audio that comes after it), so a failed run leaves the files the serial engine would have left.
 #pragma once
 
 #include "ImageSequenceName.h"
@@ -44,6 +44,7 @@ class OutputPipeline
     WorkerPool& Images() { return m_images; }
     WorkerPool& Avi() { return m_avi; }
     WorkerPool& Wmv() { return m_wmv; }
+    WorkerPool& Mp4() { return m_mp4; }
     // From any thread: an image file of that picture is complete.
     void RecordImage(int picture, ImageSequenceType type, const std::wstring& name);
 
@@ -80,6 +81,7 @@ class OutputPipeline
     WorkerPool m_images;
     WorkerPool m_avi;
     WorkerPool m_wmv;
+    WorkerPool m_mp4;
     std::mutex m_recordsMutex;
     std::vector<ImageRecord> m_records;
 };

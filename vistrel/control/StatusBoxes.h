@@ -31,7 +31,7 @@ struct StatusInputs {
     int state = 5;             // engine state (VistrelDoc.h)
     bool anyOutput = false;    // an output switch is on
     bool extracting = false;   // an audio extraction runs
-    bool wmvFirstPass = false; // the WMV writer preprocesses (first of two passes)
+    bool wmvFirstPass = false; // the WMV or MP4 writer runs the first of two passes
     bool range = false;        // range play on
     bool japanese = false;
     unsigned int timeSeconds = 0; // stream time of the latest picture

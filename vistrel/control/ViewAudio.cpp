@@ -1,5 +1,5 @@
-// The decoder's audio events: the format of the coming PCM, silence and PCM data, routed to the AVI
-// and WMV writers while playing and to the extraction writers while extracting audio.
+// The decoder's audio events: the format of the coming PCM, silence and PCM data, routed to the AVI,
+// WMV and MP4 writers while playing and to the extraction writers while extracting audio.
 #include "VistrelView.h"
 
 #include "ErrorNumbers.h"
@@ -7,6 +7,7 @@
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "avi/EncAVI2.h"
+#include "mp4/EncMp4.h"
 #include "pcm/PCMConvHzFilter.h"
 #include "pcm/PCMWavVolume.h"
 #include "wave/WaveFileACM.h"
@@ -16,7 +17,12 @@
 
 bool CVistrelView::AviAudioOn()
 {
-    return m_doc.m_bOutAVI && m_doc.m_nAviAudio != 0 && !Wmv().IsTwoPass();
+    return m_doc.m_bOutAVI && m_doc.m_nAviAudio != 0 && !InFirstOfTwoPasses();
+}
+
+bool CVistrelView::InFirstOfTwoPasses()
+{
+    return Wmv().IsTwoPass() != 0 || Mp4().IsFirstPass();
 }
 
 int CVistrelView::OpenAviAudio(int rate)
@@ -114,9 +120,13 @@ void CVistrelView::RoutePcm(BYTE* data, int bytes)
         return;
     }
     const std::uint64_t key = OutputPipeline::Key(m_nFrameCount, OutputPipeline::kAudio);
-    if (AviAudioOn()) {
+    const bool avi = AviAudioOn();
+    if (avi || m_doc.m_bOutMP4) {
         const std::shared_ptr<const BYTE> pcm = m_outputs.Keep(data, static_cast<std::size_t>(bytes));
-        m_outputs.Avi().Post(key, [this, pcm, bytes] { return Avi().WriteAudio(pcm.get(), bytes); });
+        if (avi)
+            m_outputs.Avi().Post(key, [this, pcm, bytes] { return Avi().WriteAudio(pcm.get(), bytes); });
+        if (m_doc.m_bOutMP4)
+            m_outputs.Mp4().Post(key, [this, pcm, bytes] { return Mp4().WriteAudio(pcm.get(), bytes); });
     }
     if (m_doc.m_bOutWMV) {
         const short* converted = nullptr;

@@ -186,7 +186,7 @@ BOOL CVistrelView::DrawStatus()
     in.state = m_doc.m_nState;
     in.anyOutput = AnyOutput();
     in.extracting = m_doc.m_bExtracting != FALSE;
-    in.wmvFirstPass = Wmv().IsTwoPass() != 0;
+    in.wmvFirstPass = InFirstOfTwoPasses();
     in.range = m_bRange != FALSE;
     in.japanese = IsJapanese() != FALSE;
     in.timeSeconds = Decoder().GetTimeSeconds();
@@ -256,7 +256,7 @@ void CVistrelView::OnStep()
 
 void CVistrelView::OnStop()
 {
-    if (m_doc.m_bOutAVI || m_doc.m_bOutWMV) {
+    if (m_doc.VideoOutputCount() > 0) {
         if (!m_host.AskYesNo(L"STOP", LangText("停止しますか？", "Stop?").toStdWString()))
             return;
     }

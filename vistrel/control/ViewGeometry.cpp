@@ -43,8 +43,8 @@ void CVistrelView::FollowPictureSize(const BITMAPINFOHEADER& picture)
     const bool wasIdentity = m_bihOut.biWidth == last.width && m_bihOut.biHeight == last.height &&
                              m_rcClip == ClipRect{0, 0, last.width, last.height};
     m_rcClip = ScaleClip(m_rcClip, last, size);
-    // The AVI and WMV writers keep the size they were opened with; image files take each picture's.
-    const bool sizeFixed = m_bOutputRun && (m_doc.m_bOutAVI || m_doc.m_bOutWMV);
+    // The video writers keep the size they were opened with; image files take each picture's.
+    const bool sizeFixed = m_bOutputRun && m_doc.VideoOutputCount() > 0;
     if (wasIdentity && !sizeFixed) {
         m_bihOut.biWidth = size.width;
         m_bihOut.biHeight = size.height;

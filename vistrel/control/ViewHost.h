@@ -21,6 +21,7 @@
 class CAudioInfo;
 class CEncAVISetting;
 class CInfo;
+struct Mp4Choice;
 
 struct SliderLayout {
     int rangeMax = 0; // stream length / 2048, 0 without a source
@@ -75,6 +76,8 @@ class ViewHost
     virtual bool StreamSelectDialog(int& choice) = 0;
     // The WMV settings dialog on the output settings.
     virtual bool WmvSettingsDialog(CInfo& info) = 0;
+    // The MP4/Matroska settings dialog; false when cancelled.
+    virtual bool Mp4SettingsDialog(Mp4Choice& choice) = 0;
     // The batch dialog: runs the project list, calling start for each project with its batch number
     // (it returns when the project has ended) and stop for "Bat Stop"; returns when the dialog closes.
     virtual void RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,

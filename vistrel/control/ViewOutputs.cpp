@@ -1,5 +1,5 @@
 // The output controller: Play, opening the writers, the one- or two-pass loop and the per-picture
-// writing of images, AVI and WMV.
+// writing of images, AVI, WMV and MP4.
 #include "VistrelView.h"
 
 #include "Dib.h"
@@ -13,6 +13,7 @@
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "avi/EncAVI2.h"
+#include "mp4/EncMp4.h"
 #include "wmv/EncWMVWMA.h"
 
 #include <cstdio>
@@ -50,6 +51,7 @@ void CVistrelView::BuildOutputPaths(bool batchNames)
     const std::wstring base = m_doc.m_info.m_strHozon + L"/" + prefix + SourceStem();
     m_doc.m_strAviPath = base + L".avi";
     m_doc.m_strWmvPath = base + L".wmv";
+    m_doc.m_strMp4Path = base + m_doc.m_info.m_mp4.Extension();
 }
 
 int CVistrelView::OutputFrameRate()
@@ -161,7 +163,32 @@ int CVistrelView::SetupOutputs()
         if (e != 0)
             return e;
     }
+    if (m_doc.m_bOutMP4) {
+        const int e = OpenMp4Output(format, rate);
+        if (e != 0)
+            return e;
+    }
     return 0;
+}
+
+int CVistrelView::OpenMp4Output(const BITMAPINFOHEADER& format, int rate)
+{
+    const Mp4Choice& choice = m_doc.m_info.m_mp4;
+    if (m_nBatchNo == 0) {
+        // The settings come first here: they choose the container and with it the file's name.
+        if (!m_host.Mp4SettingsDialog(m_doc.m_info.m_mp4))
+            return kErrorCancelled;
+        const std::size_t dot = m_doc.m_strMp4Path.find_last_of(L'.');
+        m_doc.m_strMp4Path = m_doc.m_strMp4Path.substr(0, dot) + choice.Extension();
+        const AskSaveFile ask = [this](SaveFileRequest& request) { return m_host.AskSaveFile(request); };
+        const wchar_t* filter = choice.container == Mp4Choice::kMatroska ? kMkvFileFilter : kMp4FileFilter;
+        if (ResolveExistingFile(m_doc.m_info.m_nUwagaki, m_doc.m_strMp4Path, filter, ask) != 0)
+            return kErrorCancelled;
+    }
+    CPictrix& decoder = Decoder();
+    decoder.SetAudioOutput(2, nullptr);
+    m_runFiles.push_back(m_doc.m_strMp4Path);
+    return Mp4().Open(m_doc.m_strMp4Path.c_str(), &format, rate, decoder.GetSampleRate(), choice);
 }
 
 void CVistrelView::SeekToRunStart()
@@ -179,7 +206,7 @@ void CVistrelView::SeekToRunStart()
 
 void CVistrelView::RunPasses()
 {
-    const int passes = Wmv().IsTwoPass() ? 2 : 1;
+    const int passes = InFirstOfTwoPasses() ? 2 : 1;
     m_outputs.Start(m_nThreads);
     for (int pass = 0; pass < passes; ++pass) {
         SeekToRunStart();
@@ -188,6 +215,8 @@ void CVistrelView::RunPasses()
             if (m_doc.m_nState == kStateStopped)
                 break;
             e = Wmv().EndPass();
+            if (e == 0)
+                e = Mp4().EndPass();
             if (e == 0)
                 continue;
         }
@@ -213,6 +242,9 @@ void CVistrelView::RunPasses()
         if (m_doc.m_bOutWMV)
             m_host.MessageBox(L"Vistrel",
                               format.arg(QString::fromStdWString(m_doc.m_strWmvPath)).toStdWString());
+        if (m_doc.m_bOutMP4)
+            m_host.MessageBox(L"Vistrel",
+                              format.arg(QString::fromStdWString(m_doc.m_strMp4Path)).toStdWString());
     }
     m_doc.m_nState = kStateStopped;
     m_host.Invalidate();
@@ -279,10 +311,10 @@ int CVistrelView::WriteFrameOutputs(int count)
             return kErrNoMemory;
         h = m_bihOut;
     }
-    const bool firstOfTwo = Wmv().IsTwoPass() != 0;
+    const bool firstOfTwo = InFirstOfTwoPasses();
     const bool images = IsImageSequencePicture(count, m_doc.m_info.m_nPerFile) && !firstOfTwo;
     const bool avi = m_doc.m_bOutAVI && !firstOfTwo;
-    if (!images && !avi && !m_doc.m_bOutWMV)
+    if (!images && !avi && !m_doc.m_bOutWMV && !m_doc.m_bOutMP4)
         return 0;
     const std::shared_ptr<const BYTE> picture =
         m_outputs.Keep(bits, static_cast<std::size_t>(Rgb24Stride(h.biWidth)) * std::abs(h.biHeight));
@@ -294,5 +326,8 @@ int CVistrelView::WriteFrameOutputs(int count)
     if (m_doc.m_bOutWMV)
         m_outputs.Wmv().Post(OutputPipeline::Key(count, OutputPipeline::kWmvFrame),
                              [this, picture] { return Wmv().WriteFrame(picture.get()); });
+    if (m_doc.m_bOutMP4)
+        m_outputs.Mp4().Post(OutputPipeline::Key(count, OutputPipeline::kMp4Frame),
+                             [this, picture] { return Mp4().WriteFrame(picture.get()); });
     return 0;
 }

@@ -48,9 +48,12 @@ int CVistrelView::LoadProject(const std::wstring& path, std::wstring* detail)
     }
     const bool video = m_doc.RunWritesVideo() != FALSE;
     m_doc.m_bOutAVI = video && project.outAvi ? TRUE : FALSE;
-    m_doc.m_bOutWMV = video && !project.outAvi ? TRUE : FALSE;
+    m_doc.m_bOutWMV = video && project.OutWmv() ? TRUE : FALSE;
+    m_doc.m_bOutMP4 = video && project.outMp4 ? TRUE : FALSE;
     Decoder().SetAudioTrack(project.audioTrack);
-    if (!project.outAvi) {
+    if (project.outMp4) {
+        m_doc.m_info.m_mp4 = project.mp4;
+    } else if (project.OutWmv()) {
         m_doc.m_info.m_wmv = project.wmv;
     } else {
         project.ApplyAvi(path, Avi().GetSetting());
@@ -72,7 +75,7 @@ void CVistrelView::OnSaveProject()
         m_host.MessageBox(L"Vistrel", LoadLangString(43061, 43062).toStdWString());
         return;
     }
-    if ((m_doc.m_bOutAVI != FALSE) == (m_doc.m_bOutWMV != FALSE)) {
+    if (m_doc.VideoOutputCount() != 1) {
         m_host.MessageBox(L"Vistrel", LoadLangString(43063, 43064).toStdWString());
         return;
     }
@@ -81,6 +84,7 @@ void CVistrelView::OnSaveProject()
     m_doc.m_strAviPath = folder + title + L".avi";
     m_doc.m_strWmvPath = folder + title + L".wmv";
     const bool avi = m_doc.m_bOutAVI != FALSE;
+    const bool mp4 = m_doc.m_bOutMP4 != FALSE;
 
     if (avi) {
         if (!m_host.AviSettingsDialog(m_bihOut, Avi().GetSetting()))
@@ -94,9 +98,13 @@ void CVistrelView::OnSaveProject()
             if (Avi().ChooseAudioFormat(m_host.OwnerWindow()) != 0)
                 return;
         }
+    } else if (mp4) {
+        if (!m_host.Mp4SettingsDialog(m_doc.m_info.m_mp4))
+            return;
     } else if (!m_host.WmvSettingsDialog(m_doc.m_info)) {
         return;
     }
+    m_doc.m_strMp4Path = folder + title + m_doc.m_info.m_mp4.Extension();
 
     SaveFileRequest request;
     request.defaultExtension = L"ini";
@@ -111,9 +119,11 @@ void CVistrelView::OnSaveProject()
     CPictrix& decoder = Decoder();
     for (int i = 0; i < decoder.GetFileCount(); ++i)
         project.sources.push_back(decoder.GetFileName(i));
-    project.dstName = avi ? m_doc.m_strAviPath : m_doc.m_strWmvPath;
+    project.dstName = avi ? m_doc.m_strAviPath : mp4 ? m_doc.m_strMp4Path : m_doc.m_strWmvPath;
     project.outAvi = avi;
+    project.outMp4 = mp4;
     project.wmv = m_doc.m_info.m_wmv;
+    project.mp4 = m_doc.m_info.m_mp4;
     project.SetAvi(Avi().GetSetting());
     project.wavComp = m_doc.m_nAviAudio;
     project.interlaced = m_nDeinterlace;

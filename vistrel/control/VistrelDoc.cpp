@@ -40,6 +40,7 @@ void CVistrelDoc::UseRunOutputChoice(const RunOutputChoice& choice)
 {
     m_strStoredHozon = m_info.m_strHozon;
     m_nStoredPerFile = m_info.m_nPerFile;
+    m_storedMp4 = m_info.m_mp4;
     if (!choice.folder.empty())
         m_info.m_strHozon = choice.folder;
     if (choice.interval > 0)
@@ -56,6 +57,7 @@ void CVistrelDoc::RestoreStoredOutput()
 {
     m_info.m_strHozon = m_strStoredHozon;
     m_info.m_nPerFile = m_nStoredPerFile;
+    m_info.m_mp4 = m_storedMp4;
     m_bRunVideo = TRUE;
 }
 
@@ -75,6 +77,8 @@ BOOL* CVistrelDoc::OutputSwitch(int id)
         return &m_bOutAVI;
     case cmd::kOutWMV:
         return &m_bOutWMV;
+    case cmd::kOutMP4:
+        return &m_bOutMP4;
     case cmd::kOutJPG:
         return &m_bOutJPG;
     case cmd::kOutBMP:

@@ -22,7 +22,7 @@ class IViewSeam;
 
 // What one command-line run asks for beyond the stored settings: an output folder and an image
 // interval (empty / 0: the stored ones), the kinds of image files to write, and whether the
-// projects' AVI or WMV output is written at all.
+// projects' AVI, WMV or MP4 output is written at all.
 struct RunOutputChoice {
     std::wstring folder;
     int interval = 0;
@@ -63,12 +63,17 @@ class CVistrelDoc : public ICommandTarget
     std::wstring m_strAviPath;
     BOOL m_bOutWMV = FALSE;
     std::wstring m_strWmvPath;
+    BOOL m_bOutMP4 = FALSE; // MP4 or Matroska, as m_info.m_mp4 chooses
+    std::wstring m_strMp4Path;
     BOOL m_bOutBMP = FALSE;
     BOOL m_bOutJPG = FALSE;
     BOOL m_bOutTIF = FALSE;
     BOOL m_bOutPNG = FALSE;
     BOOL m_bExtracting = FALSE;
     int m_nAviAudio = 1;
+
+    // How many of the video outputs (AVI, WMV, MP4) are on; a project holds exactly one.
+    int VideoOutputCount() const { return (m_bOutAVI ? 1 : 0) + (m_bOutWMV ? 1 : 0) + (m_bOutMP4 ? 1 : 0); }
 
     BOOL IsSourceOpen() const { return m_strSource.empty() ? FALSE : TRUE; }
 
@@ -92,11 +97,12 @@ class CVistrelDoc : public ICommandTarget
     }
 
     // Applies a command-line run's choice, with a preview every 30th picture, while the stored
-    // output folder and interval are kept aside; RestoreStoredOutput puts them back, so the run's
-    // choice is never saved as the user's setting.
+    // output folder, interval and MP4 settings are kept aside; RestoreStoredOutput puts them back,
+    // so neither the run's choice nor what its projects set (such as the container of --to) is
+    // saved as the user's setting.
     void UseRunOutputChoice(const RunOutputChoice& choice);
     void RestoreStoredOutput();
-    // FALSE while a run's choice leaves the projects' AVI and WMV output off.
+    // FALSE while a run's choice leaves the projects' AVI, WMV and MP4 output off.
     BOOL RunWritesVideo() const { return m_bRunVideo; }
 
     // Asked before the document is closed or the program ends: while a run is active, sends Stop to
@@ -116,5 +122,6 @@ class CVistrelDoc : public ICommandTarget
     std::wstring m_strOpenError;
     std::wstring m_strStoredHozon;
     int m_nStoredPerFile = 0;
+    Mp4Choice m_storedMp4;
     BOOL m_bRunVideo = TRUE;
 };

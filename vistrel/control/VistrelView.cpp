@@ -8,6 +8,7 @@
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 #include "avi/EncAVI2.h"
+#include "mp4/EncMp4.h"
 #include "pcm/PCMConvHzFilter.h"
 #include "wave/WaveFileACM.h"
 #include "wmv/EncWMVWMA.h"
@@ -59,7 +60,7 @@ void CVistrelView::OnDraw()
 
 bool CVistrelView::AnyOutput() const
 {
-    return m_doc.m_bOutAVI || m_doc.m_bOutWMV || m_doc.m_bOutBMP || m_doc.m_bOutJPG || m_doc.m_bOutTIF ||
+    return m_doc.VideoOutputCount() > 0 || m_doc.m_bOutBMP || m_doc.m_bOutJPG || m_doc.m_bOutTIF ||
            m_doc.m_bOutPNG;
 }
 
@@ -68,8 +69,9 @@ void CVistrelView::CloseWriters()
     // The writers' last buffered data reaches the disk only here, so a full disk may show now.
     const bool wmvFailed = m_wmv.m_pClass->Close() < 0;
     const int aviError = m_avi.m_pClass->Close();
-    if (m_nRunError == 0 && (wmvFailed || aviError != 0))
-        Report(wmvFailed ? kErrWmaFinish : aviError);
+    const int mp4Error = m_mp4.m_pClass->Close();
+    if (m_nRunError == 0 && (wmvFailed || aviError != 0 || mp4Error != 0))
+        Report(wmvFailed ? kErrWmaFinish : aviError != 0 ? aviError : mp4Error);
 }
 
 void CVistrelView::Report(int number, const std::wstring& detail)

@@ -34,6 +34,7 @@
 #include <vector>
 
 class CEncAVI2;
+class CEncMp4;
 class CEncWMVWMA;
 class CPCMConvHzFilter;
 class CVistrelDoc;
@@ -188,7 +189,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     CIOdataE& Filter() { return *m_filter.m_pClass; }
     CEncAVI2& Avi() { return *m_avi.m_pClass; }
     CEncWMVWMA& Wmv() { return *m_wmv.m_pClass; }
-    // Any of the six output switches is on.
+    CEncMp4& Mp4() { return *m_mp4.m_pClass; }
+    // Any of the seven output switches is on.
     bool AnyOutput() const;
 
     // The engine's state as callers read it.
@@ -236,10 +238,13 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int OnAudioData();
     void RoutePcm(BYTE* data, int bytes);
     bool AviAudioOn();
+    // The first of two passes (WMV or MP4) runs: no images, AVI or audio yet.
+    bool InFirstOfTwoPasses();
+    int OpenMp4Output(const BITMAPINFOHEADER& format, int rate);
     // The AVI audio stream for PCM at rate: the format chooser when interactive, then the stream.
     int OpenAviAudio(int rate);
     void CloseWriters();
-    // Deletes the AVI, WMV and audio files the current run created: what a failed run leaves is
+    // Deletes the AVI, WMV, MP4 and audio files the current run created: what a failed run leaves is
     // incomplete. Finished image files are not among them.
     void RemoveRunFiles();
     // Waits for the writers; the first error of their work by order, or 0.
@@ -255,6 +260,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     CMemBuffClassBaseConst<CIOdataE> m_filter;
     CMemBuffClassBaseConst<CEncWMVWMA> m_wmv;
     CMemBuffClassBaseConst<CEncAVI2> m_avi;
+    CMemBuffClassBaseConst<CEncMp4> m_mp4;
     CMemBuffClassBaseConst<CPCMConvHzFilter> m_pcmConv;
     CMemBuffClassBaseConst<CWaveFileACM> m_wavOut;
     void CloseResizeDialog();
@@ -291,7 +297,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     std::vector<BYTE> m_bufSilence;
     int m_nBatchResult = 0;
     int m_nRunError = 0;                  // the first error number reported since the run began
-    std::vector<std::wstring> m_runFiles; // the AVI, WMV and audio files the run created
+    std::vector<std::wstring> m_runFiles; // the AVI, WMV, MP4 and audio files the run created
     ImageFilesByType m_imagesWritten;
     // The view's modeless windows (shown by the host) are open.
     bool m_bInfoOpen = false;

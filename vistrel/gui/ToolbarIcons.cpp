@@ -122,6 +122,8 @@ QIcon ToolbarIcon(int id)
         return Paint(24, [](QPainter& p) { Label(p, QColor(0x80, 0x30, 0xa0), "AVI"); });
     case cmd::kOutWMV:
         return Paint(24, [](QPainter& p) { Label(p, QColor(0x20, 0x70, 0xb0), "WMV"); });
+    case cmd::kOutMP4:
+        return Paint(24, [](QPainter& p) { Label(p, QColor(0x30, 0x80, 0x50), "MP4"); });
     case cmd::kOutJPG:
         return Paint(24, [](QPainter& p) { Label(p, QColor(0xc0, 0x60, 0x00), "JPG"); });
     case cmd::kOutBMP:

@@ -207,6 +207,11 @@ bool CWidgetHost::WmvSettingsDialog(CInfo& info)
     return RunWmvSettingsDialog(info, this) == 0;
 }
 
+bool CWidgetHost::Mp4SettingsDialog(Mp4Choice& choice)
+{
+    return RunMp4SettingsDialog(choice, this) == 0;
+}
+
 bool CWidgetHost::WmaSettingsDialog(CAudioInfo& info)
 {
     return RunWmaSettingsDialog(info, this) == 0;

@@ -59,6 +59,7 @@ class CWidgetHost : public QWidget, public ViewHost
     bool AviSettingsDialog(const BITMAPINFOHEADER& format, CEncAVISetting& setting) override;
     bool StreamSelectDialog(int& choice) override;
     bool WmvSettingsDialog(CInfo& info) override;
+    bool Mp4SettingsDialog(Mp4Choice& choice) override;
     void RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,
                         const std::function<void()>& stop) override;
     void* OwnerWindow() override { return this; }

@@ -11,6 +11,8 @@
 
 inline constexpr const wchar_t* kAviFileFilter = L"AVI (*.AVI)|*.avi|";
 inline constexpr const wchar_t* kWmvFileFilter = L"WMV (*.WMV)|*.wmv|";
+inline constexpr const wchar_t* kMp4FileFilter = L"MP4 (*.MP4)|*.mp4|";
+inline constexpr const wchar_t* kMkvFileFilter = L"Matroska (*.MKV)|*.mkv|";
 
 enum WhenFileExists { kOverWrite = 0, kAutomaticEnhancing = 1, kCertainDlg = 2 };
 

@@ -9,6 +9,7 @@
 // thread only.
 #pragma once
 
+#include "Mp4Choice.h"
 #include "ProfileWritten.h"
 #include "SettingKeys.h"
 #include "WmvChoice.h"
@@ -43,6 +44,7 @@ class CInfo
     int m_nPerFile = InfoKey::PerFile.intDefault;       // image sequences keep pictures numbered n x this
     int m_nQuality = InfoKey::Quality.intDefault;       // JPEG quality 1 to 100
     WmvChoice m_wmv;                                    // keys WMV, WMV4, WMV7, WMV8, PRX, WMV2PASS
+    Mp4Choice m_mp4;                                    // keys MP4*
     int m_nFps = InfoKey::Fps.intDefault;               // frames per second x 10000
     int m_nInterLaced = InfoKey::InterLaced.intDefault; // default deinterlace mode 0 to 3
     int m_nVolume = InfoKey::Vol.intDefault;            // percent, for every audio path

@@ -1,8 +1,8 @@
 // The values of a read project that the engine cannot use: an output size below 1 x 1 or above
 // kMaxOutputSide, a clip that is empty or reaches outside the decoded picture, and numbers outside
 // the ranges their settings allow (deinterlace mode, luminance, audio track, AVI quality, key frame
-// and data rate, WMV kind). Such a project is refused, not clamped: its job would not be the one the
-// file describes. Pure functions; any thread.
+// and data rate, WMV kind, the MP4 settings). Such a project is refused, not clamped: its job would not be
+// the one the file describes. Pure functions; any thread.
 #pragma once
 
 #include "ProjectFile.h"

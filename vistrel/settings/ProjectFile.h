@@ -1,4 +1,4 @@
-// The project file: one encoding job as an INI file (sections SRC, DST, WMV, AVI, ACM, FILTER_SECTION;
+// The project file: one encoding job as an INI file (sections SRC, DST, WMV, AVI, ACM, MP4, FILTER_SECTION;
 // keys in SettingKeys.h, ProjectKey), with its reader and writer.
 //
 // Reading is in two steps because some defaults depend on the opened source: ReadProjectSources gives
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ClipRect.h"
+#include "Mp4Choice.h"
 #include "SettingKeys.h"
 #include "WmvChoice.h"
 #include "wintypes.h"
@@ -23,13 +24,14 @@ class CInfo;
 // The current state a project's missing keys fall back to.
 struct CProjectDefaults {
     WmvChoice wmv;
+    Mp4Choice mp4;
     int interlaced = InfoKey::InterLaced.intDefault; // the default deinterlace of the output settings
     int pictureWidth = 0;                            // the decoded picture
     int pictureHeight = 0;
     std::uint64_t rangeStart = 0; // the current range, kept when the project plays the whole source
     std::uint64_t rangeEnd = 0;
 
-    // WMV settings and default deinterlace from the output settings, the rest as given.
+    // WMV and MP4 settings and default deinterlace from the output settings, the rest as given.
     static CProjectDefaults From(const CInfo& info, int pictureWidth, int pictureHeight,
                                  std::uint64_t rangeStart, std::uint64_t rangeEnd);
 };
@@ -37,10 +39,16 @@ struct CProjectDefaults {
 struct CProjectFile {
     std::vector<std::wstring> sources; // in play order
     std::wstring dstName;
-    bool outAvi = false; // DST_NAME ends in ".avi" in any letter case; otherwise WMV
+    bool outAvi = false; // DST_NAME ends in ".avi" in any letter case
+    bool outMp4 = false; // DST_NAME ends in ".mp4" or ".mkv" in any letter case; neither: WMV
+
+    bool OutWmv() const { return !outAvi && !outMp4; }
 
     // [WMV]: read for WMV projects only, else the defaults' choice.
     WmvChoice wmv;
+
+    // [MP4]: read for MP4 projects only, else the defaults' choice; the container follows DST_NAME.
+    Mp4Choice mp4;
 
     // [AVI] and [ACM]: read for AVI projects only, else these defaults.
     FOURCC aviHandler = static_cast<FOURCC>(ProjectKey::AviHandler.intDefault);
@@ -78,10 +86,10 @@ std::vector<std::wstring> ReadProjectSources(const std::wstring& path);
 
 CProjectFile ReadProjectFile(const std::wstring& path, const CProjectDefaults& defaults);
 
-// Who writes: the save command (WMV or AVI section by outAvi, WAV_COMP, ACM when wavComp is not 0,
-// FILTER_SECTION; side files named after the project) or Plandeck (only the sources, DST, WMV always,
-// AVI and ACM for AVI projects without WAV_COMP, no FILTER_SECTION; the shared side files
-// "Video.iniVid" and "Audio.iniVid").
+// Who writes: the save command (the WMV, MP4 or AVI section by the output kind, WAV_COMP, ACM when
+// wavComp is not 0, FILTER_SECTION; side files named after the project) or Plandeck (only the
+// sources, DST, WMV always, MP4 for MP4 projects, AVI and ACM for AVI projects without WAV_COMP, no
+// FILTER_SECTION; the shared side files "Video.iniVid" and "Audio.iniVid").
 enum class ProjectWriter { SaveCommand, Plandeck };
 
 // Writes the project in place of an existing file (read-only too) in one replacement, so a failure

@@ -31,16 +31,16 @@ std::wstring GetString(CIniCreate& ini, const CSettingKey& key)
     return ini.GetString(key.section, key.key, key.textDefault);
 }
 
-bool EndsWithAvi(const std::wstring& name)
+// ending is lower case.
+bool EndsWith(const std::wstring& name, const std::wstring& ending)
 {
-    static const std::wstring avi = L".avi";
-    if (name.size() < avi.size())
+    if (name.size() < ending.size())
         return false;
-    for (std::size_t i = 0; i < avi.size(); ++i) {
-        wchar_t c = name[name.size() - avi.size() + i];
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        wchar_t c = name[name.size() - ending.size() + i];
         if (c >= L'A' && c <= L'Z')
             c = static_cast<wchar_t>(c - L'A' + L'a');
-        if (c != avi[i])
+        if (c != ending[i])
             return false;
     }
     return true;
@@ -53,6 +53,7 @@ CProjectDefaults CProjectDefaults::From(const CInfo& info, int pictureWidth, int
 {
     CProjectDefaults d;
     d.wmv = info.m_wmv;
+    d.mp4 = info.m_mp4;
     d.interlaced = info.m_nInterLaced;
     d.pictureWidth = pictureWidth;
     d.pictureHeight = pictureHeight;
@@ -107,11 +108,24 @@ CProjectFile ReadProjectFile(const std::wstring& path, const CProjectDefaults& d
     }
 
     p.dstName = GetString(ini, DstName);
-    p.outAvi = EndsWithAvi(p.dstName);
+    p.outAvi = EndsWith(p.dstName, L".avi");
+    const bool matroska = EndsWith(p.dstName, L".mkv");
+    p.outMp4 = matroska || EndsWith(p.dstName, L".mp4");
     p.audioTrack = GetInt(ini, AudioCharp);
 
     p.wmv = defaults.wmv;
-    if (!p.outAvi) {
+    p.mp4 = defaults.mp4;
+    if (p.outMp4) {
+        const Mp4Choice& d = defaults.mp4;
+        p.mp4.container = matroska ? Mp4Choice::kMatroska : Mp4Choice::kMp4;
+        p.mp4.codec = GetInt(ini, Mp4Codec, d.codec);
+        p.mp4.rateMode = GetInt(ini, Mp4RateMode, d.rateMode);
+        p.mp4.crf = GetInt(ini, Mp4Crf, d.crf);
+        p.mp4.bitrate = GetInt(ini, Mp4Bitrate, d.bitrate);
+        p.mp4.twoPass = GetInt(ini, Mp4TwoPass, d.twoPass);
+        p.mp4.preset = ini.GetString(Mp4Preset.section, Mp4Preset.key, d.preset);
+        p.mp4.audioBitrate = GetInt(ini, Mp4AudioBitrate, d.audioBitrate);
+    } else if (!p.outAvi) {
         const WmvChoice& d = defaults.wmv;
         p.wmv.kind = GetInt(ini, WmvVer, d.kind);
         p.wmv.profile4 = GetInt(ini, Wmv4, d.profile4);

@@ -51,6 +51,18 @@ void WriteWmv(CKeyWriter& w, const CProjectFile& p)
     w.Int(Wmv2Pass, p.wmv.twoPass);
 }
 
+void WriteMp4(CKeyWriter& w, const CProjectFile& p)
+{
+    using namespace ProjectKey;
+    w.Int(Mp4Codec, p.mp4.codec);
+    w.Int(Mp4RateMode, p.mp4.rateMode);
+    w.Int(Mp4Crf, p.mp4.crf);
+    w.Int(Mp4Bitrate, p.mp4.bitrate);
+    w.Int(Mp4TwoPass, p.mp4.twoPass);
+    w.Text(Mp4Preset, p.mp4.preset);
+    w.Int(Mp4AudioBitrate, p.mp4.audioBitrate);
+}
+
 void WriteAviNumbers(CKeyWriter& w, const CProjectFile& p)
 {
     using namespace ProjectKey;
@@ -97,7 +109,9 @@ void WriteSaveCommand(CKeyWriter& w, const std::wstring& path, const CProjectFil
     using namespace ProjectKey;
     WriteSources(w, p);
     w.Text(DstName, p.dstName);
-    if (!p.outAvi) {
+    if (p.outMp4) {
+        WriteMp4(w, p);
+    } else if (!p.outAvi) {
         WriteWmv(w, p);
     } else {
         WriteAviNumbers(w, p);
@@ -120,6 +134,8 @@ void WritePlandeck(CKeyWriter& w, const std::wstring& path, const CProjectFile& 
     WriteSources(w, p);
     w.Text(DstName, p.dstName);
     WriteWmv(w, p);
+    if (p.outMp4)
+        WriteMp4(w, p);
     if (!p.outAvi)
         return;
     WriteAviNumbers(w, p);

@@ -53,6 +53,14 @@ inline constexpr CSettingKey Fps = IntKey(kSection, L"fps", 299700);
 inline constexpr CSettingKey InterLaced = IntKey(kSection, L"InterLaced", 3);
 inline constexpr int kInterLacedCopyDefault = 0;
 inline constexpr CSettingKey Vol = IntKey(kSection, L"VOL", 100);
+inline constexpr CSettingKey Mp4Container = IntKey(kSection, L"MP4CONTAINER", 0);
+inline constexpr CSettingKey Mp4Codec = IntKey(kSection, L"MP4CODEC", 0);
+inline constexpr CSettingKey Mp4RateMode = IntKey(kSection, L"MP4RATEMODE", 0);
+inline constexpr CSettingKey Mp4Crf = IntKey(kSection, L"MP4CRF", 22);
+inline constexpr CSettingKey Mp4Bitrate = IntKey(kSection, L"MP4BITRATE", 2000);
+inline constexpr CSettingKey Mp4TwoPass = IntKey(kSection, L"MP4TWOPASS", 0);
+inline constexpr CSettingKey Mp4Preset = TextKey(kSection, L"MP4PRESET", L"fast");
+inline constexpr CSettingKey Mp4AudioBitrate = IntKey(kSection, L"MP4AACBITRATE", 160);
 inline constexpr CSettingKey Uwagaki = IntKey(kSection, L"uwagaki", 0);
 } // namespace InfoKey
 
@@ -81,6 +89,7 @@ inline constexpr const wchar_t* kDst = L"DST";
 inline constexpr const wchar_t* kWmv = L"WMV";
 inline constexpr const wchar_t* kAvi = L"AVI";
 inline constexpr const wchar_t* kAcm = L"ACM";
+inline constexpr const wchar_t* kMp4 = L"MP4";
 inline constexpr const wchar_t* kFilter = L"FILTER_SECTION";
 
 // Source n is key "SRC_NAME%03d"; names 0 to kMaxSources - 1 are read, up to the first missing or empty.
@@ -95,6 +104,15 @@ inline constexpr CSettingKey Wmv7 = CallerIntKey(kWmv, L"WMV7");
 inline constexpr CSettingKey Wmv8 = CallerIntKey(kWmv, L"WMV8");
 inline constexpr CSettingKey WmvPrx = CallerTextKey(kWmv, L"WMVPRX");
 inline constexpr CSettingKey Wmv2Pass = CallerIntKey(kWmv, L"WMV2PASS");
+
+// [MP4]: the container follows DST_NAME (".mp4" or ".mkv"); the rest falls back to the output settings.
+inline constexpr CSettingKey Mp4Codec = CallerIntKey(kMp4, L"MP4_CODEC");
+inline constexpr CSettingKey Mp4RateMode = CallerIntKey(kMp4, L"MP4_RATE_MODE");
+inline constexpr CSettingKey Mp4Crf = CallerIntKey(kMp4, L"MP4_CRF");
+inline constexpr CSettingKey Mp4Bitrate = CallerIntKey(kMp4, L"MP4_BITRATE");
+inline constexpr CSettingKey Mp4TwoPass = CallerIntKey(kMp4, L"MP4_2PASS");
+inline constexpr CSettingKey Mp4Preset = CallerTextKey(kMp4, L"MP4_PRESET");
+inline constexpr CSettingKey Mp4AudioBitrate = CallerIntKey(kMp4, L"MP4_AAC_BITRATE");
 
 inline constexpr CSettingKey AviHandler = IntKey(kAvi, L"AVI_HANDLER", 541215044); // "DIB "
 inline constexpr CSettingKey AviDataRate = IntKey(kAvi, L"AVI_DATARATE", 300);

@@ -1,0 +1,96 @@
+#include "DibFrameConverter.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstddef>
+#include <cstring>
+
+namespace
+{
+
+int RowBytes(const BITMAPINFOHEADER& in)
+{
+    return ((in.biWidth * in.biBitCount + 31) / 32) * 4;
+}
+
+bool IsFullRangeYuv(AVPixelFormat pixels)
+{
+    return pixels == AV_PIX_FMT_YUVJ420P || pixels == AV_PIX_FMT_YUVJ422P || pixels == AV_PIX_FMT_YUVJ444P;
+}
+
+} // namespace
+
+DibFrameConverter::~DibFrameConverter()
+{
+    End();
+}
+
+bool DibFrameConverter::Begin(const BITMAPINFOHEADER& in, AVPixelFormat pixels, int codedWidth,
+                              int codedHeight)
+{
+    End();
+    m_in = in;
+    const AVPixelFormat source = in.biBitCount == 32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
+    m_sws = sws_getContext(in.biWidth, in.biHeight, source, in.biWidth, in.biHeight, pixels, SWS_BICUBIC,
+                           nullptr, nullptr, nullptr);
+    m_frame = av_frame_alloc();
+    if (!m_sws || !m_frame) {
+        End();
+        return false;
+    }
+    m_frame->format = pixels;
+    m_frame->width = codedWidth;
+    m_frame->height = codedHeight;
+    if (av_frame_get_buffer(m_frame, 0) < 0) {
+        End();
+        return false;
+    }
+    if (IsFullRangeYuv(pixels)) {
+        const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+        sws_setColorspaceDetails(m_sws, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+    }
+    return true;
+}
+
+AVFrame* DibFrameConverter::Convert(const void* bits)
+{
+    if (!m_frame || !bits || av_frame_make_writable(m_frame) < 0)
+        return nullptr;
+    // DIB rows run bottom-up: start at the last row and step backwards.
+    const int stride = RowBytes(m_in);
+    const uint8_t* top =
+        static_cast<const uint8_t*>(bits) + static_cast<std::ptrdiff_t>(stride) * (m_in.biHeight - 1);
+    const uint8_t* src[1] = {top};
+    const int srcStride[1] = {-stride};
+    sws_scale(m_sws, src, srcStride, 0, m_in.biHeight, m_frame->data, m_frame->linesize);
+    PadLuma();
+    return m_frame;
+}
+
+void DibFrameConverter::PadLuma()
+{
+    // The converter fills the chroma of an odd side up to the coded size already (it rounds the
+    // chroma size up); only the luma plane has a column or a row left to fill.
+    uint8_t* luma = m_frame->data[0];
+    const int pitch = m_frame->linesize[0];
+    const int width = m_in.biWidth;
+    const int height = m_in.biHeight;
+    if (m_frame->width > width)
+        for (int y = 0; y < height; ++y)
+            luma[static_cast<std::ptrdiff_t>(y) * pitch + width] =
+                luma[static_cast<std::ptrdiff_t>(y) * pitch + width - 1];
+    if (m_frame->height > height)
+        std::memcpy(luma + static_cast<std::ptrdiff_t>(height) * pitch,
+                    luma + static_cast<std::ptrdiff_t>(height - 1) * pitch,
+                    static_cast<std::size_t>(m_frame->width));
+}
+
+void DibFrameConverter::End()
+{
+    sws_freeContext(m_sws);
+    m_sws = nullptr;
+    av_frame_free(&m_frame);
+}

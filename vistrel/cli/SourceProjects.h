@@ -1,0 +1,12 @@
+// `--to mp4|mkv SOURCE...`: one project per source that writes it as MP4 or Matroska with the stored
+// MP4 settings, so the sources run through the batch like any projects. A source named VTS_xx_1.VOB
+// (any letter case) brings the rest of its split VOB series (SplitVobSeries.h). Needs the
+// application profile. UI thread only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Writes the projects into folder, numbered in the order of the sources; their paths, or an empty
+// list when one cannot be written. container: "mp4" or "mkv".
+QStringList WriteSourceProjects(const QStringList& sources, const QString& container, const QString& folder);
