@@ -446,60 +446,58 @@ TEST(BatchCli, WhileABatchRunsAnotherKeepsNoJournalAndResumeLeavesItAlone)
     EXPECT_EQ(journal.projects[0].project.toStdString(), longer.string())
         << "the first batch's journal is kept";
     EXPECT_EQ(journal.projects[0].state, JournalState::Running);
+}
 
-    std::string ProbeCodec(const fs::path& path)
-    {
-        std::string codec = RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name "
-                                       "-of csv=p=0 '" +
-                                       path.string() + "'");
-        codec.erase(codec.find_last_not_of(" \n") + 1);
-        return codec;
+std::string ProbeCodec(const fs::path& path)
+{
+    std::string codec = RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name "
+                                   "-of csv=p=0 '" +
+                                   path.string() + "'");
+    codec.erase(codec.find_last_not_of(" \n") + 1);
+    return codec;
+}
+
+TEST(BatchCli, ToWritesOneFilePerSourceWithTheStoredSettings)
+{
+    TempFolder temp;
+    const fs::path out = temp / "out";
+    const CliRun run = RunCli(
+        temp, {"--to", "mkv", "--out", out.string(), Fixture("dvd/VTS_01_1.VOB"), Fixture("wide.mpg")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"Enc0001_VTS_01_1.mkv", "Enc0002_wide.mkv"}));
+    EXPECT_TRUE(Contains(run.output, "\n    wrote " + out.string() + "/Enc0002_wide.mkv\n")) << run.output;
+    EXPECT_GE(DecodedFrames((out / "Enc0001_VTS_01_1.mkv").string()), 178) << "the whole split VOB series";
+    EXPECT_EQ(ProbeCodec(out / "Enc0002_wide.mkv"), "h264");
+
+    // The stored settings choose the codec; the run's container was not stored.
+    const fs::path store = temp / "config" / "Software" / "ZELT" / "Vistrel.reg";
+    std::ifstream in(store);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_TRUE(Contains(text, "\"MP4CONTAINER\"=dword:00000000")) << text;
+    const std::string codec = "\"MP4CODEC\"=dword:0000000";
+    const std::size_t at = text.find(codec);
+    ASSERT_NE(at, std::string::npos) << text;
+    text[at + codec.size()] = '1';
+    std::ofstream(store) << text;
+    const fs::path out2 = temp / "out2";
+    const CliRun hevc = RunCli(temp, {"--to", "mp4", "--out", out2.string(), Fixture("wide.mpg")});
+    ASSERT_EQ(hevc.status, 0) << hevc.output;
+    EXPECT_EQ(ProbeCodec(out2 / "Enc0001_wide.mp4"), "hevc");
+}
+
+TEST(BatchCli, ToRefusesOtherKindsImagesOnlyAndNoSource)
+{
+    TempFolder temp;
+    const std::vector<std::string> cases[] = {
+        {"--to", "avi", Fixture("wide.mpg")},
+        {"--to", "mp4", "--video", "none", Fixture("wide.mpg")},
+        {"--to", "mkv"},
+    };
+    for (const auto& args : cases) {
+        const CliRun run = RunCli(temp, args);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_TRUE(Contains(run.output, "--to mp4|mkv")) << run.output;
     }
-
-    TEST(BatchCli, ToWritesOneFilePerSourceWithTheStoredSettings)
-    {
-        TempFolder temp;
-        const fs::path out = temp / "out";
-        const CliRun run = RunCli(
-            temp, {"--to", "mkv", "--out", out.string(), Fixture("dvd/VTS_01_1.VOB"), Fixture("wide.mpg")});
-        ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"Enc0001_VTS_01_1.mkv", "Enc0002_wide.mkv"}));
-        EXPECT_TRUE(Contains(run.output, "\n    wrote " + out.string() + "/Enc0002_wide.mkv\n"))
-            << run.output;
-        EXPECT_GE(DecodedFrames((out / "Enc0001_VTS_01_1.mkv").string()), 178)
-            << "the whole split VOB series";
-        EXPECT_EQ(ProbeCodec(out / "Enc0002_wide.mkv"), "h264");
-
-        // The stored settings choose the codec; the run's container was not stored.
-        const fs::path store = temp / "config" / "Software" / "ZELT" / "Vistrel.reg";
-        std::ifstream in(store);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        in.close();
-        ASSERT_TRUE(Contains(text, "\"MP4CONTAINER\"=dword:00000000")) << text;
-        const std::string codec = "\"MP4CODEC\"=dword:0000000";
-        const std::size_t at = text.find(codec);
-        ASSERT_NE(at, std::string::npos) << text;
-        text[at + codec.size()] = '1';
-        std::ofstream(store) << text;
-        const fs::path out2 = temp / "out2";
-        const CliRun hevc = RunCli(temp, {"--to", "mp4", "--out", out2.string(), Fixture("wide.mpg")});
-        ASSERT_EQ(hevc.status, 0) << hevc.output;
-        EXPECT_EQ(ProbeCodec(out2 / "Enc0001_wide.mp4"), "hevc");
-    }
-
-    TEST(BatchCli, ToRefusesOtherKindsImagesOnlyAndNoSource)
-    {
-        TempFolder temp;
-        const std::vector<std::string> cases[] = {
-            {"--to", "avi", Fixture("wide.mpg")},
-            {"--to", "mp4", "--video", "none", Fixture("wide.mpg")},
-            {"--to", "mkv"},
-        };
-        for (const auto& args : cases) {
-            const CliRun run = RunCli(temp, args);
-            EXPECT_EQ(run.status, 2) << run.output;
-            EXPECT_TRUE(Contains(run.output, "--to mp4|mkv")) << run.output;
-        }
-    }
-
+}
 } // namespace

@@ -26,10 +26,10 @@ using ImageFilesByType = std::array<ImageFilesWritten, 4>;
 class OutputPipeline
 {
   public:
-    enum Stage { kImages, kAviFrame, kWmvFrame, kAudio };
+    enum Stage { kImages, kAviFrame, kWmvFrame, kMp4Frame, kAudio, kStages };
     static std::uint64_t Key(int picture, Stage stage)
     {
-        return static_cast<std::uint64_t>(picture) * 4 + stage;
+        return static_cast<std::uint64_t>(picture) * kStages + stage;
     }
 
     OutputPipeline();
