@@ -163,6 +163,16 @@ TEST(LoadProject, AProjectWhoseSourceCannotOpenFailsWithMinusFive)
     EXPECT_FALSE(h.doc->IsSourceOpen());
 }
 
+// A refused project ends the batch run with 7001 naming the value, and writes no file.
+void ExpectRefused(EngineHarness& h, const char* refused)
+{
+    EXPECT_EQ(h.view->LastBatchResult(), kErrProjectValue);
+    ASSERT_EQ(h.host.logLines.size(), 4u);
+    EXPECT_EQ(h.host.logLines[2],
+              L"Error.No.7001 - The project file holds a value that cannot be used: " + ToWide(refused));
+    EXPECT_TRUE(h.OutputFiles().empty());
+}
+
 // noaudio.mpg is 352 x 240. A value the engine cannot use stops the project before anything is
 // written, and the report names the key and the value; values at the edges of their ranges play.
 TEST(LoadProject, ValuesTheEngineCannotUseAreRefusedByName)
@@ -198,12 +208,7 @@ TEST(LoadProject, ValuesTheEngineCannotUseAreRefusedByName)
             EXPECT_EQ(h.OutputFiles(), std::vector<std::string>{"Enc0001_noaudio.avi"});
             continue;
         }
-        EXPECT_EQ(h.view->LastBatchResult(), kErrProjectValue);
-        ASSERT_EQ(h.host.logLines.size(), 4u);
-        EXPECT_EQ(h.host.logLines[2],
-                  L"Error.No.7001 - The project file holds a value that cannot be used: " +
-                      ToWide(c.refused));
-        EXPECT_TRUE(h.OutputFiles().empty());
+        ExpectRefused(h, c.refused);
     }
 }
 
@@ -240,12 +245,7 @@ TEST(LoadProject, Mp4ValuesTheEncoderCannotUseAreRefusedByName)
             EXPECT_EQ(h.OutputFiles().size(), 1u);
             continue;
         }
-        EXPECT_EQ(h.view->LastBatchResult(), kErrProjectValue);
-        ASSERT_EQ(h.host.logLines.size(), 4u);
-        EXPECT_EQ(h.host.logLines[2],
-                  L"Error.No.7001 - The project file holds a value that cannot be used: " +
-                      ToWide(c.refused));
-        EXPECT_TRUE(h.OutputFiles().empty());
+        ExpectRefused(h, c.refused);
     }
 }
 
