@@ -64,7 +64,7 @@ TEST(ErrorText, TextsByTheLanguageRule)
 TEST(ErrorText, EveryNumberOfTheTableHasItsOwnPair)
 {
     const std::vector<int> numbers = ErrorNumbers();
-    EXPECT_EQ(numbers.size(), 108u);
+    EXPECT_EQ(numbers.size(), 114u);
     for (int number : numbers) {
         const int id = ErrorTextId(number);
         EXPECT_EQ(id % 2, 1) << number;
