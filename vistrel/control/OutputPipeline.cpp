@@ -1,10 +1,8 @@
 #include "OutputPipeline.h"
 
-#include "TextConv.h"
+#include "WideFile.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -112,7 +110,7 @@ int OutputPipeline::Settle(ImageFilesByType& written)
     });
     for (const ImageRecord& record : records) {
         if (error != 0 && Key(record.picture, kImages) > errorKey) {
-            std::remove(ToNarrow(record.name).c_str());
+            RemoveUnfinishedFile(record.name.c_str());
             continue;
         }
         ImageFilesWritten& files = written[static_cast<std::size_t>(record.type)];
