@@ -1,5 +1,7 @@
 #include "DibFrameConverter.h"
 
+#include "JpegYuvFromDib.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -16,9 +18,22 @@ int RowBytes(const BITMAPINFOHEADER& in)
     return ((in.biWidth * in.biBitCount + 31) / 32) * 4;
 }
 
-bool IsFullRangeYuv(AVPixelFormat pixels)
+// The JPEG samplings, which JpegYuvFromDib converts; libswscale converts the others.
+bool JpegSampling(AVPixelFormat pixels, ChromaSampling* sampling)
 {
-    return pixels == AV_PIX_FMT_YUVJ420P || pixels == AV_PIX_FMT_YUVJ422P || pixels == AV_PIX_FMT_YUVJ444P;
+    switch (pixels) {
+    case AV_PIX_FMT_YUVJ420P:
+        *sampling = ChromaSampling::k420;
+        return true;
+    case AV_PIX_FMT_YUVJ422P:
+        *sampling = ChromaSampling::k422;
+        return true;
+    case AV_PIX_FMT_YUVJ444P:
+        *sampling = ChromaSampling::k444;
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -33,11 +48,14 @@ bool DibFrameConverter::Begin(const BITMAPINFOHEADER& in, AVPixelFormat pixels, 
 {
     End();
     m_in = in;
-    const AVPixelFormat source = in.biBitCount == 32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
-    m_sws = sws_getContext(in.biWidth, in.biHeight, source, in.biWidth, in.biHeight, pixels, SWS_BICUBIC,
-                           nullptr, nullptr, nullptr);
+    m_jpeg = JpegSampling(pixels, &m_sampling);
+    if (!m_jpeg) {
+        const AVPixelFormat source = in.biBitCount == 32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
+        m_sws = sws_getContext(in.biWidth, in.biHeight, source, in.biWidth, in.biHeight, pixels, SWS_BICUBIC,
+                               nullptr, nullptr, nullptr);
+    }
     m_frame = av_frame_alloc();
-    if (!m_sws || !m_frame) {
+    if ((!m_jpeg && !m_sws) || !m_frame) {
         End();
         return false;
     }
@@ -47,10 +65,6 @@ bool DibFrameConverter::Begin(const BITMAPINFOHEADER& in, AVPixelFormat pixels, 
     if (av_frame_get_buffer(m_frame, 0) < 0) {
         End();
         return false;
-    }
-    if (IsFullRangeYuv(pixels)) {
-        const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
-        sws_setColorspaceDetails(m_sws, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
     }
     return true;
 }
@@ -63,9 +77,15 @@ AVFrame* DibFrameConverter::Convert(const void* bits)
     const int stride = RowBytes(m_in);
     const uint8_t* top =
         static_cast<const uint8_t*>(bits) + static_cast<std::ptrdiff_t>(stride) * (m_in.biHeight - 1);
-    const uint8_t* src[1] = {top};
-    const int srcStride[1] = {-stride};
-    sws_scale(m_sws, src, srcStride, 0, m_in.biHeight, m_frame->data, m_frame->linesize);
+    if (m_jpeg) {
+        const JpegYuvPlanes planes{{m_frame->data[0], m_frame->data[1], m_frame->data[2]},
+                                   {m_frame->linesize[0], m_frame->linesize[1], m_frame->linesize[2]}};
+        JpegYuvFromDib(top, -stride, m_in.biBitCount / 8, m_in.biWidth, m_in.biHeight, m_sampling, planes);
+    } else {
+        const uint8_t* src[1] = {top};
+        const int srcStride[1] = {-stride};
+        sws_scale(m_sws, src, srcStride, 0, m_in.biHeight, m_frame->data, m_frame->linesize);
+    }
     PadLuma();
     return m_frame;
 }

@@ -3,6 +3,7 @@
 // row. Shared by the compressor stand-in and the MP4/Matroska writer. One owner thread.
 #pragma once
 
+#include "JpegYuvFromDib.h"
 #include "wintypes.h"
 
 extern "C" {
@@ -33,6 +34,8 @@ class DibFrameConverter
   private:
     void PadLuma();
 
+    bool m_jpeg = false;
+    ChromaSampling m_sampling = ChromaSampling::k420;
     SwsContext* m_sws = nullptr;
     AVFrame* m_frame = nullptr;
     BITMAPINFOHEADER m_in{};
