@@ -62,31 +62,32 @@ int CEncAVI::Open(const wchar_t* path, const BITMAPINFOHEADER* frameFormat, int 
     return OpenFile(path);
 }
 
-void CEncAVI::SetupCompressor()
+COMPVARS CEncAVI::OpenCompressor() const
 {
-    m_compVars = COMPVARS{};
-    m_compVars.cbSize = sizeof(COMPVARS);
-    m_compVars.dwFlags = ICMF_COMPVARS_VALID;
-    m_compVars.fccType = kVideoCompressor;
-    m_compVars.fccHandler = m_setting.m_fccHandler;
-    m_compVars.lQ = m_setting.m_nQuality * 100;
-    m_compVars.lKey = m_setting.m_nKeyFrame;
-    m_compVars.lDataRate = m_setting.m_nDataRate;
-    m_compVars.hic = ICOpen(kVideoCompressor, m_setting.m_fccHandler, ICMODE_COMPRESS);
+    COMPVARS cv{};
+    cv.cbSize = sizeof(COMPVARS);
+    cv.dwFlags = ICMF_COMPVARS_VALID;
+    cv.fccType = kVideoCompressor;
+    cv.fccHandler = m_setting.m_fccHandler;
+    cv.lQ = m_setting.m_nQuality * 100;
+    cv.lKey = m_setting.m_nKeyFrame;
+    cv.lDataRate = m_setting.m_nDataRate;
+    cv.hic = ICOpen(kVideoCompressor, m_setting.m_fccHandler, ICMODE_COMPRESS);
 
     // The stored state only fits the compressor that made it: same size, and the compressor checks
     // the rest (a foreign block leaves it on its defaults).
-    void* state = nullptr;
-    LONG stateSize = 0;
-    if (m_compVars.hic && m_setting.GetStateSize() > 0 &&
-        ICSendMessage(m_compVars.hic, ICM_GETSTATE, 0, 0) == m_setting.GetStateSize()) {
-        state = const_cast<BYTE*>(m_setting.GetState());
-        stateSize = m_setting.GetStateSize();
-        m_compVars.lpState = state;
-        m_compVars.cbState = stateSize;
-        ICSendMessage(m_compVars.hic, ICM_SETSTATE, reinterpret_cast<std::intptr_t>(state), stateSize);
+    if (cv.hic && m_setting.GetStateSize() > 0 &&
+        ICSendMessage(cv.hic, ICM_GETSTATE, 0, 0) == m_setting.GetStateSize()) {
+        cv.lpState = const_cast<BYTE*>(m_setting.GetState());
+        cv.cbState = m_setting.GetStateSize();
+        ICSendMessage(cv.hic, ICM_SETSTATE, reinterpret_cast<std::intptr_t>(cv.lpState), cv.cbState);
     }
+    return cv;
+}
 
+void CEncAVI::SetupCompressor()
+{
+    m_compVars = OpenCompressor();
     m_options = AVICOMPRESSOPTIONS{};
     m_options.fccType = streamtypeVIDEO;
     m_options.fccHandler = m_setting.m_fccHandler;
@@ -96,8 +97,8 @@ void CEncAVI::SetupCompressor()
     m_options.dwKeyFrameEvery = static_cast<DWORD>(m_setting.m_nKeyFrame);
     m_options.lpFormat = &m_frameFormat;
     m_options.cbFormat = sizeof(BITMAPINFOHEADER);
-    m_options.lpParms = state;
-    m_options.cbParms = static_cast<DWORD>(stateSize);
+    m_options.lpParms = m_compVars.lpState;
+    m_options.cbParms = static_cast<DWORD>(m_compVars.cbState);
 }
 
 int CEncAVI::OpenFile(const wchar_t* path)

@@ -41,6 +41,9 @@ class CEncAVI
 
   protected:
     int WriteThroughCompressedStream(const BYTE* bits);
+    // A compressor of the settings' handler, given the stored state when it fits (hic null when the
+    // handler cannot be opened).
+    COMPVARS OpenCompressor() const;
 
     int m_nFrames = 0;
     PAVIFILE m_pFile = nullptr;

@@ -23,6 +23,8 @@ class CEncAVI2 : public CEncAVIAudioComp
     int ChooseAudioFormat(void* ownerWindow);
 
     bool OwnCompression() const { return m_nOwnCompression != 0; }
+    // Frames may go through CompressFrame on any threads and WriteCompressed in order.
+    bool CompressesFramesAlone() const { return OwnCompression() && CompressorCodesFramesAlone(); }
 
   private:
     int m_nOwnCompression = 0;

@@ -16,8 +16,13 @@ void CEncAVI_Comp::SetupCompressor()
     m_framesInfo.lKeyRate = m_setting.m_nKeyFrame;
     m_framesInfo.dwRate = m_videoInfo.dwRate;
     m_framesInfo.dwScale = m_videoInfo.dwScale;
-    ICSendMessage(m_compVars.hic, ICM_COMPRESS_FRAMES_INFO, reinterpret_cast<std::intptr_t>(&m_framesInfo),
-                  sizeof m_framesInfo);
+}
+
+bool CEncAVI_Comp::StartSequence(COMPVARS& cv)
+{
+    ICCOMPRESSFRAMES info = m_framesInfo;
+    ICSendMessage(cv.hic, ICM_COMPRESS_FRAMES_INFO, reinterpret_cast<std::intptr_t>(&info), sizeof info);
+    return ICSeqCompressFrameStart(&cv, &m_frameFormat) != FALSE;
 }
 
 int CEncAVI_Comp::OpenFile(const wchar_t* path)
@@ -25,7 +30,7 @@ int CEncAVI_Comp::OpenFile(const wchar_t* path)
     const int r = CEncAVI::OpenFile(path);
     if (r != 0)
         return r;
-    if (!ICSeqCompressFrameStart(&m_compVars, &m_frameFormat))
+    if (!StartSequence(m_compVars))
         return kErrAviCompressorStart;
     return 0;
 }
@@ -35,16 +40,62 @@ int CEncAVI_Comp::WriteFrame(const BYTE* bits)
     return WriteOwnCompression(bits);
 }
 
-int CEncAVI_Comp::WriteOwnCompression(const BYTE* bits)
+int CEncAVI_Comp::Compress(COMPVARS& cv, const BYTE* bits, CompressedFrame& out)
 {
     BOOL key = FALSE;
     LONG size = 0;
-    const void* data = ICSeqCompressFrame(&m_compVars, 0, bits, &key, &size);
+    const BYTE* data = static_cast<const BYTE*>(ICSeqCompressFrame(&cv, 0, bits, &key, &size));
     if (!data)
         return kErrAviNoCompressedFrame;
+    out.bytes.assign(data, data + size);
+    out.key = key != FALSE;
+    return 0;
+}
+
+int CEncAVI_Comp::WriteOwnCompression(const BYTE* bits)
+{
+    CompressedFrame frame;
+    const int e = Compress(m_compVars, bits, frame);
+    return e != 0 ? e : WriteCompressed(frame);
+}
+
+bool CEncAVI_Comp::CompressorCodesFramesAlone() const
+{
+    ICINFO info{};
+    if (!m_compVars.hic || !ICGetInfo(m_compVars.hic, &info, sizeof info))
+        return false;
+    return !(info.dwFlags & (VIDCF_TEMPORAL | VIDCF_CRUNCH));
+}
+
+int CEncAVI_Comp::CompressFrame(const BYTE* bits, CompressedFrame& out)
+{
+    COMPVARS cv{};
+    {
+        std::lock_guard lock(m_spareMutex);
+        if (!m_spare.empty()) {
+            cv = m_spare.back();
+            m_spare.pop_back();
+        }
+    }
+    if (!cv.hic) {
+        cv = OpenCompressor();
+        if (!cv.hic || !StartSequence(cv)) {
+            if (cv.hic)
+                ICClose(cv.hic);
+            return kErrAviCompressorStart;
+        }
+    }
+    const int e = Compress(cv, bits, out);
+    std::lock_guard lock(m_spareMutex);
+    m_spare.push_back(cv);
+    return e;
+}
+
+int CEncAVI_Comp::WriteCompressed(const CompressedFrame& frame)
+{
     LONG written = 0;
-    if (AVIStreamWrite(m_pRaw, m_nFrames, 1, data, size, key ? AVIIF_KEYFRAME : 0, &written, nullptr) !=
-        AVIERR_OK)
+    if (AVIStreamWrite(m_pRaw, m_nFrames, 1, frame.bytes.data(), static_cast<LONG>(frame.bytes.size()),
+                       frame.key ? AVIIF_KEYFRAME : 0, &written, nullptr) != AVIERR_OK)
         return kErrAviVideoWrite;
     m_nFrames += written;
     return 0;
@@ -53,6 +104,14 @@ int CEncAVI_Comp::WriteOwnCompression(const BYTE* bits)
 void CEncAVI_Comp::ReleaseCompressor()
 {
     ICSeqCompressFrameEnd(&m_compVars);
+    {
+        std::lock_guard lock(m_spareMutex);
+        for (COMPVARS& cv : m_spare) {
+            ICSeqCompressFrameEnd(&cv);
+            ICClose(cv.hic);
+        }
+        m_spare.clear();
+    }
     m_framesInfo = ICCOMPRESSFRAMES{};
     CEncAVI::ReleaseCompressor();
 }

@@ -5,6 +5,7 @@
 
 #include "CommandIds.h"
 #include "OutputChoices.h"
+#include "VfwCompressorTable.h"
 #include "avi/EncAVI2.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,17 @@ TEST_P(SameFiles, WhateverTheNumberOfThreads)
 const DWORD kMjpg = MakeFourCC('M', 'J', 'P', 'G');
 const DWORD kFmp4 = MakeFourCC('F', 'M', 'P', '4');
 const DWORD kH264 = MakeFourCC('H', '2', '6', '4');
+const DWORD kHfyu = MakeFourCC('H', 'F', 'Y', 'U');
+
+// Motion JPEG with the stored choice of 4:2:2 chroma: every compressor made for the workers takes it.
+void AviMjpg422(EngineHarness& h)
+{
+    Avi(h, kMjpg);
+    const int choices[kMaxFields] = {1};
+    BYTE state[kStateBytes];
+    VfwWriteState(*VfwFindCodec(kMjpg), choices, state);
+    h.view->Avi().GetSetting().SetState(state, kStateBytes);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Threads, SameFiles,
@@ -140,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                     h.doc->m_bOutJPG = TRUE;
                 }},
         RunCase{"AviH264", "lpcm.mpg", [](EngineHarness& h) { Avi(h, kH264); }},
+        RunCase{"AviMjpg422", "lpcm.mpg", AviMjpg422},
+        RunCase{"AviHuffyuv", "noaudio.mpg", [](EngineHarness& h) { Avi(h, kHfyu); }},
         RunCase{"WmvOnePass", "lpcm.mpg", [](EngineHarness& h) { UseWmvPrx(h, false); }},
         RunCase{"Mp4H264WithAac", "lpcm.mpg", [](EngineHarness& h) { h.doc->m_bOutMP4 = TRUE; }},
         RunCase{"WmvTwoPassesWithPngs", "lpcm.mpg",
@@ -174,6 +188,24 @@ INSTANTIATE_TEST_SUITE_P(
                     h.view->SetRange({true, 0, 150000});
                 }}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// The workers' own compressors code Motion JPEG with the stored choices, as the first one does.
+TEST(Threads, MjpgWorkersKeepTheStoredChromaSampling)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("lpcm.mpg"), 0);
+    h.view->SetThreads(2);
+    AviMjpg422(h);
+    h.Play();
+    ASSERT_TRUE(h.host.errorBoxes.empty());
+    for (const auto& entry : fs::directory_iterator(h.out)) {
+        const std::string format =
+            RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt "
+                       "-of csv=p=0 '" +
+                       entry.path().string() + "'");
+        EXPECT_EQ(format.substr(0, format.find_last_not_of(" \n") + 1), "yuvj422p") << entry.path();
+    }
+}
 
 // Pausing at picture 30: while the run waits, the files on disk are those the serial engine has
 // written by then, and the finished run is the same as the serial one.

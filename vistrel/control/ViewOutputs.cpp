@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <future>
 
 namespace
 {
@@ -297,6 +298,30 @@ void CVistrelView::PostImageFiles(int count, const std::shared_ptr<const BYTE>& 
                             });
 }
 
+void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& picture)
+{
+    const std::uint64_t key = OutputPipeline::Key(count, OutputPipeline::kAviFrame);
+    if (!Avi().CompressesFramesAlone()) {
+        m_outputs.Avi().Post(key, [this, picture] { return Avi().WriteFrame(picture.get()); });
+        return;
+    }
+    // Such frames are compressed on the image workers and written in order by the AVI writer. Only
+    // the compression holds the promise: when the gate skips it, the write sees a broken promise
+    // (an exception, recorded after the earlier error) instead of waiting for ever.
+    auto frame = std::make_shared<CompressedFrame>();
+    auto compressed = std::make_shared<std::promise<int>>();
+    std::shared_future<int> done = compressed->get_future().share();
+    m_outputs.Images().Post(key, [this, picture, frame, compressed] {
+        const int e = Avi().CompressFrame(picture.get(), *frame);
+        compressed->set_value(e);
+        return e;
+    });
+    m_outputs.Avi().Post(key, [this, frame, done] {
+        // A failed compression has recorded its error under this key already.
+        return done.get() != 0 ? 0 : Avi().WriteCompressed(*frame);
+    });
+}
+
 int CVistrelView::WriteFrameOutputs(int count)
 {
     const BYTE* bits = m_pBits;
@@ -321,8 +346,7 @@ int CVistrelView::WriteFrameOutputs(int count)
     if (images)
         PostImageFiles(count, picture);
     if (avi)
-        m_outputs.Avi().Post(OutputPipeline::Key(count, OutputPipeline::kAviFrame),
-                             [this, picture] { return Avi().WriteFrame(picture.get()); });
+        PostAviFrame(count, picture);
     if (m_doc.m_bOutWMV)
         m_outputs.Wmv().Post(OutputPipeline::Key(count, OutputPipeline::kWmvFrame),
                              [this, picture] { return Wmv().WriteFrame(picture.get()); });

@@ -250,6 +250,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // Waits for the writers; the first error of their work by order, or 0.
     int SettleOutputs();
     void PostImageFiles(int count, const std::shared_ptr<const BYTE>& picture);
+    void PostAviFrame(int count, const std::shared_ptr<const BYTE>& picture);
     std::wstring SourceStem() const;
     void BuildOutputPaths(bool batchNames);
     std::uint64_t StreamLength();
