@@ -13,14 +13,16 @@
 #   1 mjpg   MJPG AVI + 16-bit PCM stereo       5 bmp    every picture as BMP
 #   2 wmv    WMV 640x480 wmv1 872k + wmav2 128k 6 jpg30  every 30th picture as JPEG
 #   3 jpg    every picture as JPEG              7 ac3    the AC-3 track unconverted
-#   4 png    every picture as PNG
+#   4 png    every picture as PNG              8 mp4    MP4 H.264 fast, quality 22, AAC 160k stereo
 # Each side's output is matched on the clip so that Vistrel's is never the bigger, and Vistrel never
 # wins by writing less: for the MJPG AVI, Vistrel's quality is Q (default 90) and ffmpeg's -q:v the
 # coarsest whose output is not smaller; for JPEG files ffmpeg's -q:v is N (default 2) and Vistrel's
 # quality the finest whose output is not bigger (libjpeg's steps are finer). Vistrel's every
 # 30th picture is the 30th, 60th, ... (ffmpeg's n = 29, 59, ...), and ffmpeg selects the same ones. The extra arguments
 # go to every vistrel-cli run; the AC-3 job runs bench_extract_audio (the batch command line has no
-# extraction). Wall times mean something only on an otherwise idle machine.
+# extraction). The MP4 job also runs HandBrakeCLI (installed from Debian's handbrake-cli when
+# missing) with the same x264 and AAC settings, in turn with the other two; its own table compares
+# Vistrel with the faster of them. Wall times mean something only on an otherwise idle machine.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,17 +66,18 @@ if ! [[ $jpeg_q =~ ^[0-9]+$ ]] || ((jpeg_q < 1 || jpeg_q > 31)); then
 fi
 [ -x "$cli" ] || { echo "no vistrel-cli at $cli (build it: ninja -C build vistrel-cli)" >&2; exit 1; }
 
-if [ ! -x /usr/bin/time ]; then
-  if [ "$(id -u)" = 0 ]; then apt-get install -y -q time >/dev/null; else sudo apt-get install -y -q time >/dev/null; fi
-fi
+install_package() {
+  if [ "$(id -u)" = 0 ]; then apt-get install -y -q "$1" >/dev/null; else sudo apt-get install -y -q "$1" >/dev/null; fi
+}
+[ -x /usr/bin/time ] || install_package time
 
-all_jobs=(mjpg wmv jpg png bmp jpg30 ac3)
+all_jobs=(mjpg wmv jpg png bmp jpg30 ac3 mp4)
 selected=()
 IFS=, read -r -a wanted <<<"$jobs"
 for w in "${wanted[@]}"; do
   if [ "$w" = all ]; then
     selected=("${all_jobs[@]}")
-  elif [[ $w =~ ^[1-7]$ ]]; then
+  elif [[ $w =~ ^[1-8]$ ]]; then
     selected+=("${all_jobs[w - 1]}")
   elif [[ " ${all_jobs[*]} " == *" $w "* ]]; then
     selected+=("$w")
@@ -86,6 +89,9 @@ done
 if [[ " ${selected[*]} " == *" ac3 "* ]] && [ ! -x "$extract" ]; then
   echo "no bench_extract_audio at $extract (ninja -C build bench_extract_audio)" >&2
   exit 1
+fi
+if [[ " ${selected[*]} " == *" mp4 "* ]] && ! command -v HandBrakeCLI >/dev/null; then
+  install_package handbrake-cli
 fi
 
 mkdir -p "$work"
@@ -122,8 +128,8 @@ write_settings() {
     "$image_quality" >"$XDG_CONFIG_HOME/Software/ZELT/Vistrel.reg"
 }
 
-# project SOURCE KIND: writes a project file (AVI with MJPG, or WMV through a system profile) and
-# prints its path.
+# project SOURCE KIND: writes a project file (AVI with MJPG, WMV through a system profile, or MP4)
+# and prints its path.
 project() {
   local file=$work/$2.ini
   {
@@ -135,6 +141,14 @@ project() {
       echo "[WMV]"
       echo "WMV_VER=1" # version 7 list: entry 16 is 640x480 (1M), wmv1 872 kbit/s, wma 128 kbit/s
       echo "WMV7=16"
+    elif [ "$2" = mp4 ]; then
+      echo "DST_NAME=$out/material.mp4"
+      echo "[MP4]"
+      echo "MP4_CODEC=0"
+      echo "MP4_RATE_MODE=0"
+      echo "MP4_CRF=22"
+      echo "MP4_PRESET=fast"
+      echo "MP4_AAC_BITRATE=160"
     else
       echo "DST_NAME=$out/material.avi"
       echo "[AVI]"
@@ -153,7 +167,7 @@ project() {
 vistrel_command() {
   local cli_run=("$cli" --progress none --out "$out" "${extra[@]}") kind=avi
   case $1 in
-    wmv) kind=wmv ;;
+    wmv | mp4) kind=$1 ;;
     jpg | png | bmp) cli_run+=(--video none --images "$1" --interval 1) ;;
     jpg30) cli_run+=(--video none --images jpg --interval 30) ;;
     ac3) cli_run=("$extract" "$2" "$out") ;;
@@ -172,7 +186,14 @@ ffmpeg_command() {
     png | bmp) echo "$run ${out@Q}/ff%07d.$1" ;;
     jpg30) echo "$run -vf select='not(mod(n+1\\,30))' -vsync 0 -qmin 1 -q:v $3 ${out@Q}/ff%07d.jpg" ;;
     ac3) echo "ffmpeg -hide_banner -loglevel error -nostdin -y -i ${2@Q} -map 0:a:0 -c copy ${out@Q}/ff.ac3" ;;
+    mp4) echo "$run -map 0:a:0 -c:v libx264 -preset fast -crf 22 -c:a aac -b:a 160k -ac 2 ${out@Q}/ff.mp4" ;;
   esac
+}
+
+# handbrake_command SOURCE: HandBrakeCLI's side of the MP4 job.
+handbrake_command() {
+  echo "HandBrakeCLI -i ${1@Q} -o ${out@Q}/hb.mp4 -e x264 --encoder-preset fast -q 22 -E av_aac -B 160" \
+    "--mixdown stereo"
 }
 
 # measure COMMAND: runs it in an empty output folder; prints wall, CPU, peak KB and output bytes.
@@ -235,6 +256,7 @@ mb() { echo "scale=1; $1 / 1048576" | bc -l | sed 's/^\./0./'; }
 # q: ffmpeg's -q:v per job; shown: Vistrel's quality/ffmpeg's -q:v for the table.
 declare -A q shown
 for job in "${selected[@]}"; do q[$job]=- shown[$job]=-; done
+[ -z "${q[mp4]:-}" ] || shown[mp4]=22/22
 if [ -n "${q[mjpg]:-}" ]; then
   q[mjpg]=$(match_mjpg)
   shown[mjpg]=$quality/${q[mjpg]}
@@ -253,6 +275,9 @@ for ((round = 1; round <= rounds; round++)); do
     echo "round $round/$rounds: $job" >&2
     results[$job,v]+="$(measure "$(vistrel_command "$job" "$work/dvd60.mpg")")"$'\n'
     results[$job,f]+="$(measure "$(ffmpeg_command "$job" "$work/dvd60.mpg" "${q[$job]}")")"$'\n'
+    if [ "$job" = mp4 ]; then
+      results[$job,h]+="$(measure "$(handbrake_command "$work/dvd60.mpg")")"$'\n'
+    fi
   done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
@@ -273,3 +298,18 @@ for job in "${selected[@]}"; do
 done
 echo "V: Vistrel, F: ffmpeg; quality: Vistrel's/ffmpeg's -q:v; times in seconds, medians of $rounds" \
   "rounds; wall and cpu without a side: V/F"
+
+if [ -n "${results[mp4,h]:-}" ]; then
+  vw=$(column v 1 mp4) fw=$(column f 1 mp4) hw=$(column h 1 mp4)
+  vs=$(column v 4 mp4) fs=$(column f 4 mp4) hs=$(column h 4 mp4)
+  faster=$fw
+  (($(echo "$hw < $fw" | bc -l))) && faster=$hw
+  echo
+  printf '%-34s %8s %9s %9s\n' "MP4 H.264 fast, q 22, AAC 160k" wall cpu MB
+  for side in v:Vistrel h:HandBrakeCLI f:"ffmpeg"; do
+    printf '%-34s %8.2f %9.2f %9s\n' "${side#*:}" "$(column "${side%%:*}" 1 mp4)" "$(column "${side%%:*}" 2 mp4)" \
+      "$(mb "$(column "${side%%:*}" 4 mp4)")"
+  done
+  echo "Vistrel / faster wall: $(ratio "$vw" "$faster"); size Vistrel / HandBrakeCLI $(ratio "$vs" "$hs")," \
+    "Vistrel / ffmpeg $(ratio "$vs" "$fs")"
+fi
