@@ -549,9 +549,9 @@ void Session::DeliverPictures()
     while (!m_queue.empty() && !HoldPicture(m_queue.front().info)) {
         QueuedPicture queued = m_queue.front();
         m_queue.pop_front();
-        const bool converted = m_video.Convert(queued.frame);
+        const bool taken = m_video.Take(queued.frame);
         av_frame_free(&queued.frame);
-        if (converted)
+        if (taken)
             DeliverPicture(queued.info);
     }
 }

@@ -1,6 +1,8 @@
 #include "VideoPath.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 extern "C" {
@@ -53,7 +55,9 @@ bool VideoPath::Open(const AVStream* stream)
         return false;
     }
     m_ctx->pkt_timebase = stream->time_base;
-    m_ctx->thread_count = 0; // one thread per core
+    // One decoding thread per core: libavcodec's own choice adds one more, and on two cores the
+    // third thread costs more in switching than it gives.
+    m_ctx->thread_count = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (avcodec_open2(m_ctx, codec, nullptr) < 0) {
         Close();
         return false;
@@ -72,9 +76,43 @@ void VideoPath::Close()
 
 void VideoPath::ClearPicture()
 {
+    av_frame_free(&m_latest);
+    m_converted = false;
     m_bits.clear();
     m_bits.shrink_to_fit();
     m_header = PictrixBitmapHeader{};
+}
+
+bool VideoPath::Take(AVFrame* frame)
+{
+    if (frame->width <= 0 || frame->height <= 0 || !frame->data[0])
+        return false;
+    if (!m_latest && !(m_latest = av_frame_alloc()))
+        return false;
+    av_frame_unref(m_latest);
+    av_frame_move_ref(m_latest, frame);
+    m_converted = false;
+    const int stride = Rgb24Stride(m_latest->width);
+    m_header = PictrixBitmapHeader{};
+    m_header.biSize = 40;
+    m_header.biWidth = m_latest->width;
+    m_header.biHeight = m_latest->height;
+    m_header.biPlanes = 1;
+    m_header.biBitCount = 24;
+    m_header.biSizeImage = static_cast<std::uint32_t>(stride) * static_cast<std::uint32_t>(m_latest->height);
+    return true;
+}
+
+unsigned char* VideoPath::Bits()
+{
+    if (!m_latest)
+        return nullptr;
+    if (!m_converted) {
+        if (!Convert(m_latest))
+            return nullptr;
+        m_converted = true;
+    }
+    return m_bits.data();
 }
 
 void VideoPath::Flush()
@@ -108,8 +146,6 @@ bool VideoPath::Convert(const AVFrame* frame)
 {
     const int width = frame->width;
     const int height = frame->height;
-    if (width <= 0 || height <= 0 || !frame->data[0])
-        return false;
     m_sws = sws_getCachedContext(m_sws, width, height, static_cast<AVPixelFormat>(frame->format), width,
                                  height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!m_sws)
@@ -123,7 +159,7 @@ bool VideoPath::Convert(const AVFrame* frame)
         m_swsKey = key;
     }
     const int stride = Rgb24Stride(width);
-    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+    const std::size_t bytes = m_header.biSizeImage;
     if (m_bits.size() != bytes)
         m_bits.assign(bytes, 0);
     // Bottom-up: start at the last row and step backwards.
@@ -131,16 +167,7 @@ bool VideoPath::Convert(const AVFrame* frame)
                                 static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1),
                             nullptr, nullptr, nullptr};
     const int dstStride[4] = {-stride, 0, 0, 0};
-    if (sws_scale(m_sws, frame->data, frame->linesize, 0, height, dst, dstStride) != height)
-        return false;
-    m_header = PictrixBitmapHeader{};
-    m_header.biSize = 40;
-    m_header.biWidth = width;
-    m_header.biHeight = height;
-    m_header.biPlanes = 1;
-    m_header.biBitCount = 24;
-    m_header.biSizeImage = static_cast<std::uint32_t>(bytes);
-    return true;
+    return sws_scale(m_sws, frame->data, frame->linesize, 0, height, dst, dstStride) == height;
 }
 
 std::int64_t VideoPath::HeaderBitRate() const

@@ -38,11 +38,13 @@ class VideoPath
     bool Send(const AVPacket* pkt);
     // Takes the next decoded picture, if any, into frame.
     bool Receive(AVFrame* frame, DecodedPicture& picture);
-    // Converts a decoded picture into the DIB.
-    bool Convert(const AVFrame* frame);
+    // Takes a decoded picture (its reference moves out of frame) as the latest one; false when it has
+    // no pixels. Its DIB is made when first asked for: pictures nobody looks at are never converted.
+    bool Take(AVFrame* frame);
 
     const PictrixBitmapHeader& Header() const { return m_header; }
-    unsigned char* Bits() { return m_bits.empty() ? nullptr : m_bits.data(); }
+    // The latest picture's DIB; null when there is none or it cannot be converted.
+    unsigned char* Bits();
     void ClearPicture();
     // Frame rate of the sequence header, 0/1 before the first picture.
     AVRational FrameRate() const;
@@ -50,7 +52,11 @@ class VideoPath
     std::int64_t HeaderBitRate() const;
 
   private:
+    bool Convert(const AVFrame* frame);
+
     AVCodecContext* m_ctx = nullptr;
+    AVFrame* m_latest = nullptr; // the latest picture as decoded
+    bool m_converted = false;    // m_bits holds m_latest
     SwsContext* m_sws = nullptr;
     const SwsContext* m_swsConfigured = nullptr; // context whose colour details are set
     int m_swsKey = -1;

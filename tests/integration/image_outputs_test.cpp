@@ -1,5 +1,6 @@
 // Image outputs of a play: which pictures are written under which numbers, and that every written
-// picture is the decoder's picture after the filters (checked against the filter chain run on its own).
+// picture is the decoder's picture after the filters (checked against the filter chain run on its own),
+// also when the pictures between are never converted or filtered.
 #include "EngineHarness.h"
 
 #include "CommandIds.h"
@@ -87,6 +88,7 @@ struct FilterCase {
     int gamma, offset, deinterlace;
     ClipRect clip;           // right 0: the whole picture
     int outWidth, outHeight; // 0: the picture size
+    int interval = 1;        // every nth picture written
 };
 
 std::vector<BYTE> ReadBmpBits(const fs::path& path)
@@ -147,6 +149,7 @@ TEST_P(FilteredPictures, EveryBmpEqualsTheDecodedPictureAfterTheFilters)
     if (c.outWidth)
         v.SetClipAndOutputSize(c.clip, c.outWidth, c.outHeight);
     h.doc->m_bOutBMP = TRUE;
+    h.doc->m_info.m_nPerFile = c.interval;
     h.Play();
     const int pictures = v.FrameCount();
     ASSERT_GT(pictures, 90);
@@ -167,7 +170,8 @@ TEST_P(FilteredPictures, EveryBmpEqualsTheDecodedPictureAfterTheFilters)
     g_ref = nullptr;
     ASSERT_EQ(static_cast<int>(ref.pictures.size()), pictures);
 
-    for (int n = 1; n <= pictures; n += 7) {
+    const int first = c.interval > 1 ? c.interval : 1;
+    for (int n = first; n <= pictures; n += c.interval > 1 ? c.interval : 7) {
         wchar_t name[64];
         std::swprintf(name, 64, L"lpcm %07d.bmp", n);
         const std::vector<BYTE> bits = ReadBmpBits(h.out / name);
@@ -181,11 +185,12 @@ TEST_P(FilteredPictures, EveryBmpEqualsTheDecodedPictureAfterTheFilters)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Play, FilteredPictures,
-    ::testing::Values(FilterCase{"Unfiltered", 0, 0, 0, {}, 0, 0},
-                      FilterCase{"LumiAndOddField", 40, -12, 1, {}, 0, 0},
-                      FilterCase{"DoublingClipResize", -30, 20, 3, {16, 8, 336, 232}, 160, 112}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Play, FilteredPictures,
+                         ::testing::Values(FilterCase{"Unfiltered", 0, 0, 0, {}, 0, 0},
+                                           FilterCase{"LumiAndOddField", 40, -12, 1, {}, 0, 0},
+                                           FilterCase{
+                                               "DoublingClipResize", -30, 20, 3, {16, 8, 336, 232}, 160, 112},
+                                           FilterCase{"LumiEveryEleventh", 40, -12, 1, {}, 0, 0, 11}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -86,7 +86,9 @@ int CVistrelView::Dispatch(int type)
 
 int CVistrelView::OnDecodedFrame()
 {
-    FilterCurrentFrame();
+    // The filters wait until the picture is used: a run that writes every 30th picture converts
+    // and filters only those.
+    TakeCurrentFrame();
     m_nFrameCount += 1;
     if (m_bFps45 && m_nFrameCount % 5 == 3)
         return 0;
@@ -131,15 +133,36 @@ void CVistrelView::OnPositionChanged()
         m_nPos = status->fileBase + status->fileOffset;
 }
 
+void CVistrelView::TakeCurrentFrame()
+{
+    m_bFiltered = false;
+    m_pBits = nullptr;
+    const BITMAPINFOHEADER h = Decoder().GetFrameHeader();
+    if (m_bUnfilteredOpen)
+        m_host.RepaintUnfilteredWindow(Decoder().GetFrameBits(), h);
+    FollowPictureSize(h);
+}
+
+const BYTE* CVistrelView::CurrentBits()
+{
+    if (!m_bFiltered)
+        ApplyFilters();
+    return m_pBits;
+}
+
 BOOL CVistrelView::FilterCurrentFrame()
 {
+    TakeCurrentFrame();
+    return ApplyFilters();
+}
+
+BOOL CVistrelView::ApplyFilters()
+{
     CPictrix& decoder = Decoder();
+    m_bFiltered = true;
     m_pBits = decoder.GetFrameBits();
     BITMAPINFOHEADER h = decoder.GetFrameHeader();
-    if (m_bUnfilteredOpen)
-        m_host.RepaintUnfilteredWindow(m_pBits, h);
-    FollowPictureSize(h);
-    if (!m_bufLumi.m_pBuff)
+    if (!m_pBits || !m_bufLumi.m_pBuff)
         return TRUE;
     // The picture may have grown since the buffers were sized for the source.
     const int bytes = Rgb24Stride(h.biWidth) * h.biHeight;
@@ -171,12 +194,13 @@ BOOL CVistrelView::FilterCurrentFrame()
 
 BOOL CVistrelView::DrawPreview()
 {
-    if (!m_pBits)
+    const BYTE* bits = CurrentBits();
+    if (!bits)
         return FALSE;
     const BITMAPINFOHEADER picture = Decoder().GetFrameHeader();
     if (picture.biWidth <= 0 || picture.biHeight <= 0)
         return FALSE;
-    m_host.DrawPreview(m_pBits, picture, PlacePreview(picture, m_bihOut, m_rcClip, m_dZoom));
+    m_host.DrawPreview(bits, picture, PlacePreview(picture, m_bihOut, m_rcClip, m_dZoom));
     return TRUE;
 }
 

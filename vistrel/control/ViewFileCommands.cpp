@@ -101,11 +101,12 @@ void CVistrelView::DropPath(const std::wstring& path)
 
 void CVistrelView::OnCopy()
 {
-    if (!m_pBits)
+    const BYTE* bits = CurrentBits();
+    if (!bits)
         return;
     Filter().SetClipRect(m_rcClip);
     BITMAPINFOHEADER picture = Decoder().GetFrameHeader();
-    BYTE* block = Filter().ResizeToGlobal(nullptr, m_pBits, &picture, &m_bihOut);
+    BYTE* block = Filter().ResizeToGlobal(nullptr, bits, &picture, &m_bihOut);
     if (!block) {
         Report(kErrNoMemory);
         return;
@@ -130,7 +131,8 @@ void CVistrelView::OnSaveImage()
     info.ValidateDir();
     m_host.SetStatusInfo(info.m_strHozon, info.m_nQuality);
 
-    if (!m_pBits || m_bihOut.biWidth <= 0 || m_bihOut.biHeight <= 0) {
+    const BYTE* bits = CurrentBits();
+    if (!bits || m_bihOut.biWidth <= 0 || m_bihOut.biHeight <= 0) {
         Report(kErrNoMemory);
         return;
     }
@@ -141,7 +143,7 @@ void CVistrelView::OnSaveImage()
     }
     Filter().SetClipRect(m_rcClip);
     BITMAPINFOHEADER picture = Decoder().GetFrameHeader();
-    if (!Filter().ApplyResize(m_pBits, buffer.m_pBuff, &picture, &m_bihOut)) {
+    if (!Filter().ApplyResize(bits, buffer.m_pBuff, &picture, &m_bihOut)) {
         Report(kErrNoMemory);
         return;
     }

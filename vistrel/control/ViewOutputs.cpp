@@ -324,23 +324,25 @@ void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& pi
 
 int CVistrelView::WriteFrameOutputs(int count)
 {
-    const BYTE* bits = m_pBits;
-    BITMAPINFOHEADER h = Decoder().GetFrameHeader();
-    if (!m_bNoResize && AnyOutput()) {
-        Filter().SetClipRect(m_rcClip);
-        // Image outputs follow a picture that changes size; the buffer grows with them.
-        m_bufOut.GetBuffer(Rgb24Stride(m_bihOut.biWidth) * m_bihOut.biHeight);
-        bits = Filter().ApplyResize(m_pBits, m_bufOut.m_pBuff, static_cast<std::size_t>(m_bufOut.GetBytes()),
-                                    &h, &m_bihOut);
-        if (!bits)
-            return kErrNoMemory;
-        h = m_bihOut;
-    }
     const bool firstOfTwo = InFirstOfTwoPasses();
     const bool images = IsImageSequencePicture(count, m_doc.m_info.m_nPerFile) && !firstOfTwo;
     const bool avi = m_doc.m_bOutAVI && !firstOfTwo;
     if (!images && !avi && !m_doc.m_bOutWMV && !m_doc.m_bOutMP4)
         return 0;
+    const BYTE* bits = CurrentBits();
+    if (!bits)
+        return kErrNoMemory;
+    BITMAPINFOHEADER h = Decoder().GetFrameHeader();
+    if (!m_bNoResize && AnyOutput()) {
+        Filter().SetClipRect(m_rcClip);
+        // Image outputs follow a picture that changes size; the buffer grows with them.
+        m_bufOut.GetBuffer(Rgb24Stride(m_bihOut.biWidth) * m_bihOut.biHeight);
+        bits = Filter().ApplyResize(bits, m_bufOut.m_pBuff, static_cast<std::size_t>(m_bufOut.GetBytes()), &h,
+                                    &m_bihOut);
+        if (!bits)
+            return kErrNoMemory;
+        h = m_bihOut;
+    }
     const std::shared_ptr<const BYTE> picture =
         m_outputs.Keep(bits, static_cast<std::size_t>(Rgb24Stride(h.biWidth)) * std::abs(h.biHeight));
     if (images)

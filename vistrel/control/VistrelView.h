@@ -84,7 +84,13 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // The engine.
     int RunDecode();
     static int OnDecoderEvent(int type);
+    // Takes the decoder's latest picture and filters it at once.
     BOOL FilterCurrentFrame();
+    // Takes the latest picture's size; its filtering waits for CurrentBits.
+    void TakeCurrentFrame();
+    BOOL ApplyFilters();
+    // The latest picture after the filters; null when it cannot be had.
+    const BYTE* CurrentBits();
     BOOL DrawPreview();
     BOOL DrawStatus();
     BOOL LayoutSlider();
@@ -199,7 +205,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     std::uint64_t Position() const { return m_nPos; }
     PlayRange Range() const { return {m_bRange != FALSE, m_nRangeStart, m_nRangeEnd}; }
     // The filtered picture the preview shows; null before the first one.
-    const BYTE* PreviewBits() const { return m_pBits; }
+    const BYTE* PreviewBits() { return CurrentBits(); }
     const BITMAPINFOHEADER& OutputHeader() const { return m_bihOut; }
     const ClipRect& Clip() const { return m_rcClip; }
     double Zoom() const { return m_dZoom; }
@@ -277,6 +283,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // Engine members (named as the design of the engine names them).
     int m_nFrameCount = 0;
     const BYTE* m_pBits = nullptr;
+    bool m_bFiltered = false; // m_pBits holds the latest picture filtered
     BOOL m_bNoResize = FALSE;
     CMemBuffBase<unsigned char> m_bufOut;
     CMemBuffBase<unsigned char> m_bufLumi;
