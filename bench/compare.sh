@@ -21,8 +21,9 @@
 # 30th picture is the 30th, 60th, ... (ffmpeg's n = 29, 59, ...), and ffmpeg selects the same ones. The extra arguments
 # go to every vistrel-cli run; the AC-3 job runs bench_extract_audio (the batch command line has no
 # extraction). The MP4 job also runs HandBrakeCLI (installed from Debian's handbrake-cli when
-# missing) with the same x264 and AAC settings, in turn with the other two; its own table compares
-# Vistrel with the faster of them. Wall times mean something only on an otherwise idle machine.
+# missing) with the same x264 and AAC settings, in turn with the other two, all three at quality
+# (-q, -crf) 22; its own table compares Vistrel with the faster of them. Wall times mean something
+# only on an otherwise idle machine.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

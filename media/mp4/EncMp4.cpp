@@ -23,14 +23,16 @@ struct CEncMp4::Codecs {
     AVStream* audioStream = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* audioFrame = nullptr;
+    AVFrame* planes = nullptr; // points at the caller's planes
     DibFrameConverter converter;
 
-    Codecs() : packet(av_packet_alloc()) {}
+    Codecs() : packet(av_packet_alloc()), planes(av_frame_alloc()) {}
     ~Codecs()
     {
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         av_frame_free(&audioFrame);
+        av_frame_free(&planes);
         av_packet_free(&packet);
         if (muxer) {
             avio_closep(&muxer->pb);
@@ -227,6 +229,27 @@ int CEncMp4::WriteFrame(const BYTE* bits)
     AVFrame* frame = m_c->converter.Convert(bits);
     if (!frame)
         return kErrMp4VideoWrite;
+    frame->pts = m_nFrames;
+    if (Encode(m_c->video, frame, m_c->muxer, m_c->videoStream, m_c->packet) < 0)
+        return kErrMp4VideoWrite;
+    ++m_nFrames;
+    return 0;
+}
+
+int CEncMp4::WriteFramePlanes(const BYTE* const planes[3], const int pitches[3])
+{
+    if (!m_c || !m_c->video || !m_c->planes)
+        return kErrMp4VideoWrite;
+    AVFrame* frame = m_c->planes;
+    av_frame_unref(frame);
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = m_c->video->width;
+    frame->height = m_c->video->height;
+    for (int i = 0; i < 3; ++i) {
+        // The encoder copies a frame without buffers of its own before it keeps it.
+        frame->data[i] = const_cast<BYTE*>(planes[i]);
+        frame->linesize[i] = pitches[i];
+    }
     frame->pts = m_nFrames;
     if (Encode(m_c->video, frame, m_c->muxer, m_c->videoStream, m_c->packet) < 0)
         return kErrMp4VideoWrite;

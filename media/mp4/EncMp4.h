@@ -35,6 +35,9 @@ class CEncMp4
     int Open(const wchar_t* path, const BITMAPINFOHEADER* frameFormat, int rate, int audioRate,
              const Mp4Choice& choice);
     int WriteFrame(const BYTE* bits);
+    // A picture already in the encoder's own form, 8-bit 4:2:0 BT.601 video range of the frame
+    // format's size (even sides): Y, Cb, Cr planes with their row pitches, rows top-down.
+    int WriteFramePlanes(const BYTE* const planes[3], const int pitches[3]);
     // 16-bit stereo PCM, interleaved.
     int WriteAudio(const BYTE* pcm, int bytes);
     int EndPass();

@@ -36,6 +36,10 @@ class Session
     int OpenList();
     int ClearFiles();
     unsigned char* GetFrameBits() { return m_havePicture ? m_video.Bits() : nullptr; }
+    int GetFramePlanes(PictrixPlanes* planes) const
+    {
+        return m_havePicture && m_video.Planes(planes) ? 0 : 1;
+    }
     int GetFileCount() const { return static_cast<int>(m_files.size()); }
     const char* GetFileName(int index) const;
     int Prepare();

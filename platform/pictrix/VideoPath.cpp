@@ -142,6 +142,22 @@ bool VideoPath::Receive(AVFrame* frame, DecodedPicture& picture)
     return true;
 }
 
+bool VideoPath::Planes(PictrixPlanes* planes) const
+{
+    if (!planes || !m_latest || m_latest->format != AV_PIX_FMT_YUV420P ||
+        ColorspaceKey(m_latest) != SWS_CS_ITU601 * 2)
+        return false;
+    if ((m_latest->width & 1) || (m_latest->height & 1))
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        planes->data[i] = m_latest->data[i];
+        planes->pitch[i] = m_latest->linesize[i];
+    }
+    planes->width = m_latest->width;
+    planes->height = m_latest->height;
+    return true;
+}
+
 bool VideoPath::Convert(const AVFrame* frame)
 {
     const int width = frame->width;

@@ -45,6 +45,9 @@ class VideoPath
     const PictrixBitmapHeader& Header() const { return m_header; }
     // The latest picture's DIB; null when there is none or it cannot be converted.
     unsigned char* Bits();
+    // The latest picture's planes, when they are what Bits starts from: 8-bit 4:2:0, BT.601 video
+    // range, even sides.
+    bool Planes(PictrixPlanes* planes) const;
     void ClearPicture();
     // Frame rate of the sequence header, 0/1 before the first picture.
     AVRational FrameRate() const;

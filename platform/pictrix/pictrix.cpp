@@ -69,6 +69,10 @@ unsigned char* Pictrix_GetFrameBits(void)
 {
     return State().GetFrameBits();
 }
+int Pictrix_GetFramePlanes(PictrixPlanes* planes)
+{
+    return State().GetFramePlanes(planes);
+}
 int Pictrix_GetFileCount(void)
 {
     return State().GetFileCount();

@@ -99,6 +99,14 @@ typedef struct PictrixBitmapHeader {
 } PictrixBitmapHeader;
 #pragma pack(pop)
 
+/* The planes of a decoded 4:2:0 picture: Y, Cb, Cr, rows top-down, pitch bytes apart. */
+typedef struct PictrixPlanes {
+    const unsigned char* data[3];
+    int pitch[3];
+    int width;
+    int height;
+} PictrixPlanes;
+
 typedef int (*PictrixCallback)(int event);
 
 /* Resets the decoder; returns 0. */
@@ -125,6 +133,10 @@ PICTRIX_API int Pictrix_OpenList(void);
 PICTRIX_API int Pictrix_ClearFiles(void);
 /* Bottom-up BGR24 pixels of the latest picture, rows padded to 4 bytes; null when none. */
 PICTRIX_API unsigned char* Pictrix_GetFrameBits(void);
+/* The latest picture as decoded, when it is 8-bit 4:2:0 BT.601 video range with even sides (the
+ * colours GetFrameBits starts from): fills planes and returns 0, valid as long as GetFrameBits' pixels.
+ * Nonzero otherwise (planes untouched). */
+PICTRIX_API int Pictrix_GetFramePlanes(PictrixPlanes* planes);
 PICTRIX_API int Pictrix_GetFileCount(void);
 /* Path of listed file index; null when out of range. */
 PICTRIX_API const char* Pictrix_GetFileName(int index);

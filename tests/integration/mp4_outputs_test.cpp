@@ -1,6 +1,7 @@
 // MP4 and Matroska outputs of a play: the codecs, picture count, display shape and audio/video
 // durations that ffprobe reads for each container and codec, in one pass and in two; a two-pass
-// run near its target bitrate with its statistics removed after; settings the encoder refuses.
+// run near its target bitrate with its statistics removed after; settings the encoder refuses;
+// unfiltered pictures that reach the encoder as they were decoded.
 #include "EngineHarness.h"
 
 #include "mp4/EncMp4.h"
@@ -9,6 +10,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -108,6 +111,38 @@ INSTANTIATE_TEST_SUITE_P(
         Mp4Case{"MkvHevcOddSize", Mp4Choice::kMatroska, Mp4Choice::kHevc, false, "hevc", 353, 241, "354x242",
                 ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The MD5 of every picture of the file's first video stream, decoded to 4:2:0.
+std::vector<std::string> PictureSums(const std::string& path)
+{
+    std::istringstream lines(
+        RunCapture("ffmpeg -v error -i '" + path + "' -map 0:v:0 -pix_fmt yuv420p -f framemd5 -"));
+    std::vector<std::string> sums;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            sums.push_back(line.substr(line.find_last_of(", ") + 1));
+    return sums;
+}
+
+// Coded losslessly, an unfiltered play gives back the decoder's pictures bit for bit: they skip the
+// round trip through RGB. A luminance change has to go through it.
+TEST(Mp4Pictures, UnfilteredOnesReachTheEncoderAsDecoded)
+{
+    for (const bool filtered : {false, true}) {
+        Mp4Choice choice;
+        choice.crf = 0;
+        choice.preset = L"ultrafast";
+        EngineHarness h;
+        if (filtered)
+            h.view->Filter().SetLumiParam(40, 0);
+        const std::string path = Encode(h, "noaudio.mpg", choice);
+        const std::vector<std::string> source = PictureSums(Fixture("noaudio.mpg"));
+        const std::vector<std::string> encoded = PictureSums(path);
+        ASSERT_FALSE(source.empty());
+        ASSERT_EQ(encoded.size(), source.size()) << "filtered " << filtered;
+        EXPECT_EQ(encoded == source, !filtered) << "filtered " << filtered;
+    }
+}
 
 // The temporary folder pointed into the test's own for one test.
 class TempDirFor

@@ -16,6 +16,7 @@
 #include "mp4/EncMp4.h"
 #include "wmv/EncWMVWMA.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -322,12 +323,38 @@ void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& pi
     });
 }
 
+bool CVistrelView::PostMp4Planes(int count)
+{
+    // The decoder's own planes go to the encoder when nothing changes the picture: no round trip
+    // through RGB, which costs time and blurs the colours.
+    PictrixPlanes planes{};
+    if (!m_bNoResize || m_nDeinterlace != 0 || Filter().GetGamma() != 0 || Filter().GetOffset() != 0 ||
+        !Decoder().GetFramePlanes(planes) || planes.width != m_bihOut.biWidth ||
+        planes.height != std::abs(m_bihOut.biHeight))
+        return false;
+    std::array<std::shared_ptr<const BYTE>, 3> kept;
+    std::array<int, 3> pitches{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int rows = i == 0 ? planes.height : planes.height / 2;
+        pitches[i] = planes.pitch[i];
+        kept[i] = m_outputs.Keep(planes.data[i], static_cast<std::size_t>(planes.pitch[i]) * rows);
+    }
+    m_outputs.Mp4().Post(OutputPipeline::Key(count, OutputPipeline::kMp4Frame), [this, kept, pitches] {
+        const BYTE* const data[3] = {kept[0].get(), kept[1].get(), kept[2].get()};
+        return Mp4().WriteFramePlanes(data, pitches.data());
+    });
+    return true;
+}
+
 int CVistrelView::WriteFrameOutputs(int count)
 {
     const bool firstOfTwo = InFirstOfTwoPasses();
     const bool images = IsImageSequencePicture(count, m_doc.m_info.m_nPerFile) && !firstOfTwo;
     const bool avi = m_doc.m_bOutAVI && !firstOfTwo;
     if (!images && !avi && !m_doc.m_bOutWMV && !m_doc.m_bOutMP4)
+        return 0;
+    const bool mp4Planes = m_doc.m_bOutMP4 && PostMp4Planes(count);
+    if (!images && !avi && !m_doc.m_bOutWMV && (mp4Planes || !m_doc.m_bOutMP4))
         return 0;
     const BYTE* bits = CurrentBits();
     if (!bits)
@@ -352,7 +379,7 @@ int CVistrelView::WriteFrameOutputs(int count)
     if (m_doc.m_bOutWMV)
         m_outputs.Wmv().Post(OutputPipeline::Key(count, OutputPipeline::kWmvFrame),
                              [this, picture] { return Wmv().WriteFrame(picture.get()); });
-    if (m_doc.m_bOutMP4)
+    if (m_doc.m_bOutMP4 && !mp4Planes)
         m_outputs.Mp4().Post(OutputPipeline::Key(count, OutputPipeline::kMp4Frame),
                              [this, picture] { return Mp4().WriteFrame(picture.get()); });
     return 0;

@@ -164,6 +164,11 @@ int CPictrix::GetSilenceCount()
     return Pictrix_GetSilenceCount();
 }
 
+bool CPictrix::GetFramePlanes(PictrixPlanes& planes)
+{
+    return Pictrix_GetFramePlanes(&planes) == 0;
+}
+
 BITMAPINFOHEADER CPictrix::GetFrameHeader()
 {
     const PictrixBitmapHeader header = Pictrix_GetFrameHeader();

@@ -31,6 +31,7 @@ class CPictrix
     int OpenList();
     int ClearFiles();
     unsigned char* GetFrameBits();
+    bool GetFramePlanes(PictrixPlanes& planes);
     int GetFileCount();
     std::wstring GetFileName(int index);
     int Prepare();
