@@ -457,6 +457,18 @@ std::string ProbeCodec(const fs::path& path)
     return codec;
 }
 
+// The folders of --to projects kept beside the journal.
+std::vector<fs::path> SourceProjectFolders(const TempFolder& temp)
+{
+    std::vector<fs::path> folders;
+    const fs::path state = temp / "state" / "vistrel";
+    if (fs::exists(state))
+        for (const auto& entry : fs::directory_iterator(state))
+            if (entry.path().filename().string().rfind("to-projects-", 0) == 0)
+                folders.push_back(entry.path());
+    return folders;
+}
+
 TEST(BatchCli, ToWritesOneFilePerSourceWithTheStoredSettings)
 {
     TempFolder temp;
@@ -468,6 +480,7 @@ TEST(BatchCli, ToWritesOneFilePerSourceWithTheStoredSettings)
     EXPECT_TRUE(Contains(run.output, "\n    wrote " + out.string() + "/Enc0002_wide.mkv\n")) << run.output;
     EXPECT_GE(DecodedFrames((out / "Enc0001_VTS_01_1.mkv").string()), 178) << "the whole split VOB series";
     EXPECT_EQ(ProbeCodec(out / "Enc0002_wide.mkv"), "h264");
+    EXPECT_TRUE(SourceProjectFolders(temp).empty()) << "the finished batch took its projects away";
 
     // The stored settings choose the codec; the run's container was not stored.
     const fs::path store = temp / "config" / "Software" / "ZELT" / "Vistrel.reg";
@@ -484,6 +497,45 @@ TEST(BatchCli, ToWritesOneFilePerSourceWithTheStoredSettings)
     const CliRun hevc = RunCli(temp, {"--to", "mp4", "--out", out2.string(), Fixture("wide.mpg")});
     ASSERT_EQ(hevc.status, 0) << hevc.output;
     EXPECT_EQ(ProbeCodec(out2 / "Enc0001_wide.mp4"), "hevc");
+}
+
+TEST(BatchCli, AKilledToBatchResumesAndItsProjectsGoWhenItFinishes)
+{
+    TempFolder temp;
+    const fs::path out = temp / "out";
+    const std::vector<std::string> args{"--progress",
+                                        "json",
+                                        "--to",
+                                        "mp4",
+                                        "--out",
+                                        out.string(),
+                                        Fixture("noaudio.mpg"),
+                                        Fixture("dvd/whole.vob"),
+                                        Fixture("lpcm.mpg")};
+    {
+        // The small pipe holds the process inside the second source once the test stops reading.
+        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp.Path()), true);
+        std::string line;
+        bool second = false;
+        while (!second && process.ReadLine(line)) {
+            const QJsonObject o = JsonLine(line);
+            second = o.value(QStringLiteral("job")).toInt() == 2 &&
+                     o.value(QStringLiteral("pictures")).toInt() >= 60;
+        }
+        ASSERT_TRUE(second) << "the second source never reported";
+        ::kill(process.Pid(), SIGKILL);
+        ASSERT_EQ(process.Wait(), -SIGKILL);
+    }
+    const std::vector<fs::path> kept = SourceProjectFolders(temp);
+    ASSERT_EQ(kept.size(), 1u) << "the projects stay for the resume";
+    EXPECT_EQ(FilesIn(kept[0]).size(), 3u);
+    ASSERT_TRUE(fs::exists(out / "Enc0001_noaudio.mp4"));
+
+    const CliRun resumed = RunCli(temp, {"--resume"});
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    for (const std::string name : {"Enc0001_noaudio.mp4", "Enc0002_whole.mp4", "Enc0003_lpcm.mp4"})
+        EXPECT_GT(DecodedFrames((out / name).string()), 0) << name;
+    EXPECT_TRUE(SourceProjectFolders(temp).empty()) << "a finished batch takes its projects away";
 }
 
 TEST(BatchCli, ToRefusesOtherKindsImagesOnlyAndNoSource)

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -214,7 +215,10 @@ int Resume(const BatchOptions& o)
     r.progress = o.progress;
     r.logProgram = o.logProgram;
     CBatchJournalWriter writer(journal);
-    return Run(r, writer);
+    const int result = Run(r, writer);
+    if (writer.Journal().finished)
+        RemoveSourceProjectsOf(writer.Journal());
+    return result;
 }
 
 } // namespace
@@ -234,19 +238,29 @@ int RunBatchCommandLine(const QStringList& args)
     SetApplicationProfile(ReadRegPos(), "Vistrel");
     if (o.resume)
         return Resume(o);
-    // The projects made for --to live as long as the batch runs them, so such a batch keeps no
-    // journal to resume from.
-    QTemporaryDir projectFolder;
+    // The journal this batch replaces: the folder of its --to projects goes with it.
+    BatchJournal replaced;
+    const bool replaces = o.journal && !BatchJournalInUse() && ReadBatchJournal(replaced);
+    std::unique_ptr<QTemporaryDir> projectFolder;
     if (!o.to.isEmpty()) {
-        if (projectFolder.isValid())
-            o.projects = WriteSourceProjects(o.sources, o.to, projectFolder.path());
+        projectFolder = o.journal ? std::make_unique<QTemporaryDir>(SourceProjectsFolderTemplate())
+                                  : std::make_unique<QTemporaryDir>();
+        if (projectFolder->isValid())
+            o.projects = WriteSourceProjects(o.sources, o.to, projectFolder->path());
         if (o.projects.isEmpty()) {
-            std::fprintf(stderr,
-                         "vistrel-cli: cannot write the projects for --to into the temporary folder\n");
+            std::fprintf(stderr, "vistrel-cli: cannot write the projects for --to into %s\n",
+                         QFile::encodeName(QFileInfo(projectFolder->path()).absolutePath()).constData());
             return 1;
         }
-        o.journal = false;
     }
     CBatchJournalWriter journal(NewJournal(o), o.journal ? BatchJournalPath() : QString());
-    return Run(o, journal);
+    if (replaces && journal.Kept())
+        RemoveSourceProjectsOf(replaced);
+    // The projects stay while the journal may send a resume to them.
+    if (projectFolder)
+        projectFolder->setAutoRemove(!journal.Kept());
+    const int result = Run(o, journal);
+    if (projectFolder && journal.Journal().finished)
+        projectFolder->setAutoRemove(true);
+    return result;
 }

@@ -1,14 +1,18 @@
 #include "SourceProjects.h"
 
+#include "BatchJournal.h"
 #include "Info.h"
 #include "ProjectFile.h"
 #include "SplitVobSeries.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace
 {
+
+const QLatin1String kFolderPrefix("to-projects-");
 
 bool IsFirstTitlePart(const QString& source)
 {
@@ -44,4 +48,22 @@ QStringList WriteSourceProjects(const QStringList& sources, const QString& conta
         projects << path;
     }
     return projects;
+}
+
+QString SourceProjectsFolderTemplate()
+{
+    const QString parent = QFileInfo(BatchJournalPath()).absolutePath();
+    QDir().mkpath(parent);
+    return parent + QLatin1Char('/') + kFolderPrefix + QStringLiteral("XXXXXX");
+}
+
+void RemoveSourceProjectsOf(const BatchJournal& journal)
+{
+    if (journal.projects.isEmpty())
+        return;
+    const QFileInfo folder(QFileInfo(journal.projects[0].project).absolutePath());
+    // Only a folder this program made beside the journal: a user's own projects stay.
+    if (folder.fileName().startsWith(kFolderPrefix) &&
+        folder.absolutePath() == QFileInfo(QFileInfo(BatchJournalPath()).absolutePath()).absoluteFilePath())
+        QDir(folder.absoluteFilePath()).removeRecursively();
 }

@@ -7,6 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+struct BatchJournal;
+
 // Writes the projects into folder, numbered in the order of the sources; their paths, or an empty
 // list when one cannot be written. container: "mp4" or "mkv".
 QStringList WriteSourceProjects(const QStringList& sources, const QString& container, const QString& folder);
+
+// The projects of a batch that keeps a journal stay beside it in a folder of their own until the
+// batch finishes, so that a resume finds them. The QTemporaryDir template of such a folder (its
+// parent is made).
+QString SourceProjectsFolderTemplate();
+// Removes the folder of the journal's projects when they are such projects.
+void RemoveSourceProjectsOf(const BatchJournal& journal);
