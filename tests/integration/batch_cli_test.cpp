@@ -313,6 +313,23 @@ TEST(BatchCli, TheDefaultOutputFolderIsMadeWhenFirstWrittenTo)
     }
 }
 
+// Runs a batch with --progress json and kills it once its second job has reported 60 pictures: the
+// small pipe holds the process there once the test stops reading.
+void KillInTheSecondJob(const TempFolder& temp, const std::vector<std::string>& args)
+{
+    CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp.Path()), true);
+    std::string line;
+    bool second = false;
+    while (!second && process.ReadLine(line)) {
+        const QJsonObject o = JsonLine(line);
+        second =
+            o.value(QStringLiteral("job")).toInt() == 2 && o.value(QStringLiteral("pictures")).toInt() >= 60;
+    }
+    ASSERT_TRUE(second) << "the second job never reported";
+    ::kill(process.Pid(), SIGKILL);
+    ASSERT_EQ(process.Wait(), -SIGKILL);
+}
+
 TEST(BatchCli, AKilledBatchResumesFromTheProjectItStoppedInWithItsNumbering)
 {
     TempFolder temp;
@@ -326,20 +343,7 @@ TEST(BatchCli, AKilledBatchResumesFromTheProjectItStoppedInWithItsNumbering)
                                    std::vector<std::string>(5, Fixture("dvd/whole.vob")), 0)
                        .string());
     args.push_back(WriteAviProject(temp / "projects", "three.ini", Fixture("lpcm.mpg"), 0).string());
-    {
-        // The small pipe holds the process inside the second project once the test stops reading.
-        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp.Path()), true);
-        std::string line;
-        bool second = false;
-        while (!second && process.ReadLine(line)) {
-            const QJsonObject o = JsonLine(line);
-            second = o.value(QStringLiteral("job")).toInt() == 2 &&
-                     o.value(QStringLiteral("pictures")).toInt() >= 60;
-        }
-        ASSERT_TRUE(second) << "the second project never reported";
-        ::kill(process.Pid(), SIGKILL);
-        ASSERT_EQ(process.Wait(), -SIGKILL);
-    }
+    ASSERT_NO_FATAL_FAILURE(KillInTheSecondJob(temp, args));
     const std::vector<std::string> firstFiles{"Enc0001_", "noaudio "};
     const auto first = Snapshot(out, firstFiles);
     ASSERT_EQ(first.size(), 2u) << "the AVI file and a JPEG file";
@@ -512,20 +516,7 @@ TEST(BatchCli, AKilledToBatchResumesAndItsProjectsGoWhenItFinishes)
                                         Fixture("noaudio.mpg"),
                                         Fixture("dvd/whole.vob"),
                                         Fixture("lpcm.mpg")};
-    {
-        // The small pipe holds the process inside the second source once the test stops reading.
-        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp.Path()), true);
-        std::string line;
-        bool second = false;
-        while (!second && process.ReadLine(line)) {
-            const QJsonObject o = JsonLine(line);
-            second = o.value(QStringLiteral("job")).toInt() == 2 &&
-                     o.value(QStringLiteral("pictures")).toInt() >= 60;
-        }
-        ASSERT_TRUE(second) << "the second source never reported";
-        ::kill(process.Pid(), SIGKILL);
-        ASSERT_EQ(process.Wait(), -SIGKILL);
-    }
+    ASSERT_NO_FATAL_FAILURE(KillInTheSecondJob(temp, args));
     const std::vector<fs::path> kept = SourceProjectFolders(temp);
     ASSERT_EQ(kept.size(), 1u) << "the projects stay for the resume";
     EXPECT_EQ(FilesIn(kept[0]).size(), 3u);
