@@ -32,6 +32,9 @@ int CEncAVI_Comp::OpenFile(const wchar_t* path)
         return r;
     if (!StartSequence(m_compVars))
         return kErrAviCompressorStart;
+    ICINFO info{};
+    m_codesFramesAlone = ICGetInfo(m_compVars.hic, &info, sizeof info) != 0 &&
+                         !(info.dwFlags & (VIDCF_TEMPORAL | VIDCF_CRUNCH));
     return 0;
 }
 
@@ -40,31 +43,14 @@ int CEncAVI_Comp::WriteFrame(const BYTE* bits)
     return WriteOwnCompression(bits);
 }
 
-int CEncAVI_Comp::Compress(COMPVARS& cv, const BYTE* bits, CompressedFrame& out)
+int CEncAVI_Comp::WriteOwnCompression(const BYTE* bits)
 {
     BOOL key = FALSE;
     LONG size = 0;
-    const BYTE* data = static_cast<const BYTE*>(ICSeqCompressFrame(&cv, 0, bits, &key, &size));
+    const void* data = ICSeqCompressFrame(&m_compVars, 0, bits, &key, &size);
     if (!data)
         return kErrAviNoCompressedFrame;
-    out.bytes.assign(data, data + size);
-    out.key = key != FALSE;
-    return 0;
-}
-
-int CEncAVI_Comp::WriteOwnCompression(const BYTE* bits)
-{
-    CompressedFrame frame;
-    const int e = Compress(m_compVars, bits, frame);
-    return e != 0 ? e : WriteCompressed(frame);
-}
-
-bool CEncAVI_Comp::CompressorCodesFramesAlone() const
-{
-    ICINFO info{};
-    if (!m_compVars.hic || !ICGetInfo(m_compVars.hic, &info, sizeof info))
-        return false;
-    return !(info.dwFlags & (VIDCF_TEMPORAL | VIDCF_CRUNCH));
+    return WriteVideo(data, size, key != FALSE);
 }
 
 int CEncAVI_Comp::CompressFrame(const BYTE* bits, CompressedFrame& out)
@@ -85,17 +71,28 @@ int CEncAVI_Comp::CompressFrame(const BYTE* bits, CompressedFrame& out)
             return kErrAviCompressorStart;
         }
     }
-    const int e = Compress(cv, bits, out);
+    BOOL key = FALSE;
+    LONG size = 0;
+    const BYTE* data = static_cast<const BYTE*>(ICSeqCompressFrame(&cv, 0, bits, &key, &size));
+    if (data) {
+        out.bytes.assign(data, data + size);
+        out.key = key != FALSE;
+    }
     std::lock_guard lock(m_spareMutex);
     m_spare.push_back(cv);
-    return e;
+    return data ? 0 : kErrAviNoCompressedFrame;
 }
 
 int CEncAVI_Comp::WriteCompressed(const CompressedFrame& frame)
 {
+    return WriteVideo(frame.bytes.data(), static_cast<LONG>(frame.bytes.size()), frame.key);
+}
+
+int CEncAVI_Comp::WriteVideo(const void* data, LONG size, bool key)
+{
     LONG written = 0;
-    if (AVIStreamWrite(m_pRaw, m_nFrames, 1, frame.bytes.data(), static_cast<LONG>(frame.bytes.size()),
-                       frame.key ? AVIIF_KEYFRAME : 0, &written, nullptr) != AVIERR_OK)
+    if (AVIStreamWrite(m_pRaw, m_nFrames, 1, data, size, key ? AVIIF_KEYFRAME : 0, &written, nullptr) !=
+        AVIERR_OK)
         return kErrAviVideoWrite;
     m_nFrames += written;
     return 0;
@@ -113,5 +110,6 @@ void CEncAVI_Comp::ReleaseCompressor()
         m_spare.clear();
     }
     m_framesInfo = ICCOMPRESSFRAMES{};
+    m_codesFramesAlone = false;
     CEncAVI::ReleaseCompressor();
 }

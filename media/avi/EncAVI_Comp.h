@@ -28,7 +28,7 @@ class CEncAVI_Comp : public CEncAVI
     void ReleaseCompressor() override;
 
     // True when CompressFrame may run on several threads at once (after OpenFile).
-    bool CompressorCodesFramesAlone() const;
+    bool CompressorCodesFramesAlone() const { return m_codesFramesAlone; }
     // Any thread, while the file is open.
     int CompressFrame(const BYTE* bits, CompressedFrame& out);
     // The writer's thread, in frame order.
@@ -41,7 +41,9 @@ class CEncAVI_Comp : public CEncAVI
 
   private:
     bool StartSequence(COMPVARS& cv);
-    static int Compress(COMPVARS& cv, const BYTE* bits, CompressedFrame& out);
+    int WriteVideo(const void* data, LONG size, bool key);
+
+    bool m_codesFramesAlone = false; // of the compressor OpenFile started
 
     // Started compressors for CompressFrame that no call holds.
     std::mutex m_spareMutex;

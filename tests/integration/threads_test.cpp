@@ -198,6 +198,7 @@ TEST(Threads, MjpgWorkersKeepTheStoredChromaSampling)
     AviMjpg422(h);
     h.Play();
     ASSERT_TRUE(h.host.errorBoxes.empty());
+    ASSERT_EQ(FilesIn(h.out).size(), 1u) << "the AVI file";
     for (const auto& entry : fs::directory_iterator(h.out)) {
         const std::string format =
             RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt "
