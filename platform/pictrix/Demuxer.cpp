@@ -90,12 +90,25 @@ int Demuxer::Open(const JoinedStream& stream)
     }
     m_video = m_fmt->streams[video];
     FindTracks();
+    ReadUsedStreams();
+    return PICTRIX_OK;
+}
+
+void Demuxer::ReadUsedStreams()
+{
     for (unsigned i = 0; i < m_fmt->nb_streams; ++i) {
         AVStream* st = m_fmt->streams[i];
         const bool used = st == m_video || std::find(m_tracks.begin(), m_tracks.end(), st) != m_tracks.end();
         st->discard = used ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
-    return PICTRIX_OK;
+}
+
+void Demuxer::ReadOnly(int index)
+{
+    if (!m_fmt)
+        return;
+    for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
+        m_fmt->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 }
 
 void Demuxer::FindTracks()
@@ -145,6 +158,7 @@ bool Demuxer::SeekBytes(std::uint64_t pos)
         return false;
     const auto target = static_cast<std::int64_t>(pos);
     m_lastVideoPos = -1;
+    ReadUsedStreams();
     return avformat_seek_file(m_fmt, -1, target, target, target, AVSEEK_FLAG_BYTE) >= 0;
 }
 

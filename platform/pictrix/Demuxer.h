@@ -27,8 +27,12 @@ class Demuxer
     // Next packet into pkt (unreferenced first); false at the end of the data. Video packets always
     // carry a position once one is known.
     bool Read(AVPacket* pkt);
-    // Continues reading at byte position pos.
+    // Continues reading at byte position pos, every used stream again.
     bool SeekBytes(std::uint64_t pos);
+    // Reads only the stream at index until the next seek: the others are neither parsed nor copied.
+    void ReadOnly(int index);
+    // Reads the video and the audio tracks again.
+    void ReadUsedStreams();
 
     AVFormatContext* Format() const { return m_fmt; }
     AVStream* Video() const { return m_video; }

@@ -361,6 +361,7 @@ void Session::Reposition(std::uint64_t pos)
     m_startPos = pos;
     m_fromStart = pos == 0;
     m_lastKey = -1;
+    m_onlyStream = -1; // the seek reads every stream again
     m_runActive = false;
     m_lastReported = -1;
 }
@@ -414,6 +415,8 @@ bool Session::Step()
 {
     if (m_eof)
         return false;
+    if (m_onlyStream >= 0 && (m_silent || !IsAudioOnly() || m_onlyStream != m_demux.TrackIndex(m_track)))
+        ReadEveryStream();
     if (!m_pktPending) {
         if (!m_demux.Read(m_pkt))
             return false;
@@ -476,6 +479,7 @@ void Session::HandleVideoPacket(AVPacket* pkt)
         }
         SetPosition(ReportedPosition(pkt->pos, false));
         DeliverAudio(kNoLimit);
+        ReadOnlyTrack();
         return;
     }
     ReceivePictures(); // pictures left over when an event function ended the last step
@@ -486,9 +490,39 @@ void Session::HandleVideoPacket(AVPacket* pkt)
     ReceivePictures();
 }
 
+// An audio-only run shows no picture: once its first I-frame has given the start and the time,
+// only the track is read, and the demuxer neither parses nor copies the video.
+void Session::ReadOnlyTrack()
+{
+    const int track = m_demux.TrackIndex(m_track);
+    if (track < 0)
+        return; // without a track the video still moves the position
+    m_demux.ReadOnly(track);
+    m_onlyStream = track;
+}
+
+// Pictures are decoded again from the next I-frame: the video read while only the track was is
+// missing.
+void Session::ReadEveryStream()
+{
+    m_demux.ReadUsedStreams();
+    m_onlyStream = -1;
+    m_waitKey = true;
+}
+
+// While only the track is read, its packets carry the run's time and position.
+void Session::FollowTrack(const AVPacket* pkt)
+{
+    if (pkt->pts != AV_NOPTS_VALUE)
+        m_timePts = av_rescale_q(pkt->pts, m_demux.Track(m_track)->time_base, m_demux.Video()->time_base);
+    SetPosition(ReportedPosition(pkt->pos, false));
+}
+
 void Session::HandleAudioPacket(AVPacket* pkt)
 {
     m_pktPending = false;
+    if (m_onlyStream >= 0)
+        FollowTrack(pkt);
     if (RawWanted()) {
         if (m_waitKey && !m_fromStart)
             return; // an extraction starts with the run's first I-frame

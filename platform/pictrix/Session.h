@@ -83,6 +83,9 @@ class Session
     void FinishData();
     void HandleVideoPacket(AVPacket* pkt);
     void HandleAudioPacket(AVPacket* pkt);
+    void ReadOnlyTrack();
+    void ReadEveryStream();
+    void FollowTrack(const AVPacket* pkt);
     void ReceivePictures();
     bool HoldPicture(const DecodedPicture& picture) const;
     void DeliverPictures();
@@ -124,6 +127,7 @@ class Session
     std::uint64_t m_startPos = 0;    // its position is at or after this
     bool m_fromStart = true;         // the run starts at the beginning of the stream
     std::int64_t m_lastKey = -1;     // key packet read last without a jump
+    int m_onlyStream = -1;           // the one stream read, once an audio-only run has its start
     std::deque<std::int64_t> m_sent; // positions of video packets whose pictures are still due
     struct QueuedPicture {
         AVFrame* frame; // owned

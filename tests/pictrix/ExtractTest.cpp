@@ -109,6 +109,33 @@ TEST(PictrixRawExtraction, AFileThatCannotBeWrittenEndsTheRunAndEndRunSaysSo)
     Pictrix_SetAudioMode(PICTRIX_MODE_PCM);
 }
 
+// An extraction reads only its track once under way; a play that goes on from where it stopped
+// shows pictures again, from the next I-frame on.
+TEST(PictrixRawExtraction, APlayAfterAStoppedExtractionShowsPicturesAgain)
+{
+    TempDir dir;
+    ASSERT_EQ(OpenSource({Fixture("dvd/whole.vob")}), 0);
+    const std::uint64_t quarter = Pictrix_GetStatus()->streamLength / 4;
+    Pictrix_SetAudioMode(PICTRIX_MODE_RAW);
+    ASSERT_EQ(Pictrix_SetAudioOutput(PICTRIX_AUDIO_EXTRACT, dir.File("part").c_str()), 0);
+    Pictrix_Seek(0, 0, 300);
+    while (StatusPosition() < quarter)
+        ASSERT_NE(Pictrix_DecodeNext(), 0) << "the extraction ended before a quarter of the stream";
+    const std::uint64_t stopped = StatusPosition();
+    Pictrix_EndStep();
+    Pictrix_EndRun(1);
+    Pictrix_SetAudioOutput(PICTRIX_AUDIO_NONE, nullptr);
+    Pictrix_SetAudioMode(PICTRIX_MODE_PCM);
+
+    RunOptions options;
+    options.maxPictures = 3;
+    const RunLog play = DecodeRun(options);
+    EXPECT_FALSE(play.audioOnly);
+    ASSERT_EQ(play.pictures.size(), 3u);
+    for (const Picture& picture : play.pictures)
+        EXPECT_GT(picture.pos, stopped);
+}
+
 TEST(PictrixPcmExtraction, SendsPcmEventsWithoutPicturesAndNamesTheWav)
 {
     TempDir dir;
