@@ -7,9 +7,10 @@
 # Makes (once, kept in the work folder) 60 s of 720x480 29.97 fps MPEG-2 video in an MPEG-2 program
 # stream at a DVD bit rate, a moving test pattern with noise, with AC-3 5.1 448 kbit/s sound, and a
 # 6 s clip of the same kind to match qualities on. Each job runs with Vistrel and with the ffmpeg
-# command doing the same work, the two taking turns, ROUNDS times (default 3); the table holds the
-# medians: wall and CPU (user + system) time ratios Vistrel/ffmpeg, output sizes and peak resident
-# memories. Jobs (numbers or names for --jobs, comma-separated; default all):
+# command doing the same work, the two taking turns (the first changing every round), ROUNDS times
+# (default 3), each after a sync; the table holds the medians: wall and CPU (user + system) time
+# ratios Vistrel/ffmpeg, output sizes and peak resident memories. Jobs (numbers or names for
+# --jobs, comma-separated; default all):
 #   1 mjpg   MJPG AVI + 16-bit PCM stereo       5 bmp    every picture as BMP
 #   2 wmv    WMV 640x480 wmv1 872k + wmav2 128k 6 jpg30  every 30th picture as JPEG
 #   3 jpg    every picture as JPEG              7 ac3    the AC-3 track unconverted
@@ -25,6 +26,7 @@
 # (-q, -crf) 22; its own table compares Vistrel with the faster of them. Wall times mean something
 # only on an otherwise idle machine.
 set -euo pipefail
+export LC_ALL=C # bc and $EPOCHREALTIME agree on the decimal point
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=3
@@ -201,13 +203,17 @@ handbrake_command() {
 measure() {
   rm -rf "$out" && mkdir -p "$out"
   write_settings
-  if ! /usr/bin/time -f '%e %U %S %M' -o "$work/time" bash -c "$1" >"$work/log" 2>&1; then
+  sync # the last run's files reach the disk before this one is timed
+  # The wall time to the microsecond: time's own has hundredths, too coarse for the short jobs.
+  local start=$EPOCHREALTIME
+  if ! /usr/bin/time -f '%U %S %M' -o "$work/time" bash -c "$1" >"$work/log" 2>&1; then
     echo "failed: $1" >&2
     cat "$work/log" >&2
     exit 1
   fi
   local wall user sys peak
-  read -r wall user sys peak <"$work/time"
+  wall=$(echo "$EPOCHREALTIME - $start" | bc -l)
+  read -r user sys peak <"$work/time"
   echo "$wall $(echo "$user + $sys" | bc -l) $peak $(du -sb "$out" | cut -f1)"
 }
 
@@ -274,8 +280,16 @@ declare -A results
 for ((round = 1; round <= rounds; round++)); do
   for job in "${selected[@]}"; do
     echo "round $round/$rounds: $job" >&2
-    results[$job,v]+="$(measure "$(vistrel_command "$job" "$work/dvd60.mpg")")"$'\n'
-    results[$job,f]+="$(measure "$(ffmpeg_command "$job" "$work/dvd60.mpg" "${q[$job]}")")"$'\n'
+    # Who goes first changes every round, so neither side always meets the other's leftovers.
+    sides=(v f)
+    ((round % 2)) || sides=(f v)
+    for side in "${sides[@]}"; do
+      if [ "$side" = v ]; then
+        results[$job,v]+="$(measure "$(vistrel_command "$job" "$work/dvd60.mpg")")"$'\n'
+      else
+        results[$job,f]+="$(measure "$(ffmpeg_command "$job" "$work/dvd60.mpg" "${q[$job]}")")"$'\n'
+      fi
+    done
     if [ "$job" = mp4 ]; then
       results[$job,h]+="$(measure "$(handbrake_command "$work/dvd60.mpg")")"$'\n'
     fi
@@ -293,7 +307,7 @@ for job in "${selected[@]}"; do
   vc=$(column v 2 "$job") fc=$(column f 2 "$job")
   vm=$(column v 3 "$job") fm=$(column f 3 "$job")
   vs=$(column v 4 "$job") fs=$(column f 4 "$job")
-  printf '%-6s %6s %8.2f %8.2f %6s %8.2f %8.2f %6s %9s %9s %7s %7s\n' "$job" "${shown[$job]}" "$vw" "$fw" \
+  printf '%-6s %6s %8.3f %8.3f %6s %8.2f %8.2f %6s %9s %9s %7s %7s\n' "$job" "${shown[$job]}" "$vw" "$fw" \
     "$(ratio "$vw" "$fw")" "$vc" "$fc" "$(ratio "$vc" "$fc")" "$(mb "$vs")" "$(mb "$fs")" \
     "$(mb $((vm * 1024)))" "$(mb $((fm * 1024)))"
 done
