@@ -162,6 +162,47 @@ TEST(Extraction, WithoutTheRangeTheTrackIsTakenFromThePictureShown)
     EXPECT_TRUE(std::equal(ours.rbegin(), ours.rend(), whole.rbegin()));
 }
 
+// A range that ends inside the stream ends the track there: the file holds every frame stored
+// before the range end and at most the one read past it.
+TEST(Extraction, TheRangeEndEndsTheTrack)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("dvd/whole.vob"), 0);
+    const std::string source = Fixture("dvd/whole.vob");
+    const std::uint64_t end = fs::file_size(source) / 2;
+    h.view->SetRange({true, 0, end});
+    h.host.extractKind = 0;
+    h.view->OnCommand(cmd::kExtractAudio);
+    ExpectCleanEnd(h);
+
+    // The track's frames in stored order: size and position, which a frame that starts inside the
+    // packet of the one before has not.
+    std::istringstream lines(
+        RunCapture("ffprobe -v error -show_entries packet=size,pos -of csv=p=0 -select_streams " +
+                   std::to_string(FfmpegIndexOfTrack(source, 0)) + " '" + source + "'"));
+    std::uint64_t before = 0; // bytes of the frames stored up to the range end
+    std::uint64_t next = 0;   // size of the first frame stored after it
+    std::uint64_t pos = 0;
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t comma = line.find(',');
+        ASSERT_NE(comma, std::string::npos) << line;
+        const std::uint64_t size = std::stoull(line.substr(0, comma));
+        if (line.compare(comma + 1, std::string::npos, "N/A") != 0)
+            pos = std::stoull(line.substr(comma + 1));
+        if (pos <= end) {
+            before += size;
+        } else {
+            next = size;
+            break;
+        }
+    }
+    ASSERT_GT(next, 0u) << "the range end lies before the track's last frame";
+    const std::vector<char> ours = ReadAll(h.out / "whole.ac3");
+    EXPECT_GE(ours.size(), before);
+    EXPECT_LE(ours.size(), before + next);
+}
+
 TEST(Extraction, WavThroughTheChosenFormat)
 {
     const struct {
