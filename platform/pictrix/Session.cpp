@@ -510,11 +510,17 @@ void Session::ReadEveryStream()
     m_waitKey = true;
 }
 
-// While only the track is read, its packets carry the run's time and position.
+// While only the track is read, its packets carry the run's time and position. The sound is stored
+// behind the pictures of its time, so the time moves only on: it never falls back below the start
+// picture's.
 void Session::FollowTrack(const AVPacket* pkt)
 {
-    if (pkt->pts != AV_NOPTS_VALUE)
-        m_timePts = av_rescale_q(pkt->pts, m_demux.Track(m_track)->time_base, m_demux.Video()->time_base);
+    if (pkt->pts != AV_NOPTS_VALUE) {
+        const std::int64_t time =
+            av_rescale_q(pkt->pts, m_demux.Track(m_track)->time_base, m_demux.Video()->time_base);
+        if (m_timePts == AV_NOPTS_VALUE || time > m_timePts)
+            m_timePts = time;
+    }
     SetPosition(ReportedPosition(pkt->pos, false));
 }
 

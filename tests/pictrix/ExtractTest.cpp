@@ -109,8 +109,8 @@ TEST(PictrixRawExtraction, AFileThatCannotBeWrittenEndsTheRunAndEndRunSaysSo)
     Pictrix_SetAudioMode(PICTRIX_MODE_PCM);
 }
 
-// An extraction reads only its track once under way; a play that goes on from where it stopped
-// shows pictures again, from the next I-frame on.
+// An extraction reads only its track once under way, its time moving only on; a play that goes on
+// from where it stopped shows pictures again, from the next I-frame on.
 TEST(PictrixRawExtraction, APlayAfterAStoppedExtractionShowsPicturesAgain)
 {
     TempDir dir;
@@ -119,8 +119,13 @@ TEST(PictrixRawExtraction, APlayAfterAStoppedExtractionShowsPicturesAgain)
     Pictrix_SetAudioMode(PICTRIX_MODE_RAW);
     ASSERT_EQ(Pictrix_SetAudioOutput(PICTRIX_AUDIO_EXTRACT, dir.File("part").c_str()), 0);
     Pictrix_Seek(0, 0, 300);
-    while (StatusPosition() < quarter)
+    unsigned seconds = 0;
+    while (StatusPosition() < quarter) {
         ASSERT_NE(Pictrix_DecodeNext(), 0) << "the extraction ended before a quarter of the stream";
+        ASSERT_GE(Pictrix_GetTimeSeconds(), seconds) << "the time shown fell back";
+        seconds = Pictrix_GetTimeSeconds();
+    }
+    EXPECT_GT(seconds, 0u);
     const std::uint64_t stopped = StatusPosition();
     Pictrix_EndStep();
     Pictrix_EndRun(1);
