@@ -7,9 +7,9 @@
 #
 # vistrel_add_fuzz(NAME <target> SOURCES <files...> LIBS <libs...> [SEEDS <dir>])
 #   A libFuzzer target (LLVMFuzzerTestOneInput). In the sanitizer build it is a real libFuzzer binary
-#   run for a bounded number of inputs (scripts/fuzz.sh runs it for longer); in the normal build a
-#   small driver replays the seed files and a fixed set of random inputs, so the parser's crash
-#   checks run everywhere.
+#   run with a fixed random seed for a bounded number of inputs (scripts/fuzz.sh runs it for longer,
+#   with fresh random seeds); in the normal build a small driver replays the seed files and a fixed
+#   set of random inputs, so the parser's crash checks run everywhere.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -54,7 +54,9 @@ function(vistrel_add_fuzz)
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus)
     file(MAKE_DIRECTORY ${corpus})
-    set(args -runs=200000 -max_total_time=60 -rss_limit_mb=2048 ${corpus})
+    # A fixed random seed: the suite's mutations take the same course from run to run instead of a
+    # new one each time; scripts/fuzz.sh explores with fresh ones.
+    set(args -seed=1 -runs=200000 -max_total_time=60 -rss_limit_mb=2048 ${corpus})
     if(F_SEEDS)
       list(APPEND args ${F_SEEDS})
     endif()
