@@ -13,6 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 using namespace wmf;
 
 namespace
@@ -75,6 +79,21 @@ GUID VideoSubtype(const BITMAPINFOHEADER& bih)
         }
     }
     return GUID_NULL;
+}
+
+// The Open format as 4:2:0 planes: top-down, Y then Cb then Cr, the pixel shape kept.
+BITMAPINFOHEADER PlanarFormat(const BITMAPINFOHEADER& dib)
+{
+    BITMAPINFOHEADER planes = dib;
+    const DWORD width = static_cast<DWORD>(dib.biWidth);
+    const DWORD height = static_cast<DWORD>(std::abs(dib.biHeight));
+    planes.biHeight = static_cast<LONG>(height);
+    planes.biBitCount = 12;
+    planes.biCompression = MakeFourCC('I', '4', '2', '0');
+    planes.biSizeImage = width * height + 2u * ((width + 1u) / 2u) * ((height + 1u) / 2u);
+    planes.biClrUsed = 0;
+    planes.biClrImportant = 0;
+    return planes;
 }
 
 } // namespace
@@ -140,6 +159,14 @@ int CEncWMV::Open(const wchar_t* path, const BITMAPINFOHEADER* frameFormat, int 
     if (m_open)
         return 0;
     m_open = 1;
+    BITMAPINFOHEADER planes{};
+    if (frameFormat && m_takesPlanes) {
+        if (!m_dibToPlanes.Begin(*frameFormat, AV_PIX_FMT_YUV420P, frameFormat->biWidth,
+                                 std::abs(frameFormat->biHeight)))
+            return kErrWmvHeader;
+        planes = PlanarFormat(*frameFormat);
+        frameFormat = &planes;
+    }
     SetVideoFormat(frameFormat, rate);
     if (Failed(CreateWriter(path)))
         return kErrWmvOutput;
@@ -255,22 +282,60 @@ int CEncWMV::WriteFrame(const BYTE* bits)
 {
     if (!m_videoProps)
         return 0;
+    if (!m_writer || !bits)
+        return kErrWmvVideoWrite;
+    if (m_takesPlanes) {
+        const AVFrame* frame = m_dibToPlanes.Convert(bits);
+        if (!frame)
+            return kErrWmvVideoWrite;
+        const BYTE* const planes[3] = {frame->data[0], frame->data[1], frame->data[2]};
+        return WriteFramePlanes(planes, frame->linesize);
+    }
     const DWORD size = FrameBytes();
     std::unique_ptr<WmBuffer> sample;
-    if (!m_writer || !bits || Failed(m_writer->AllocateSample(size, sample)))
+    if (Failed(m_writer->AllocateSample(size, sample)))
         return kErrWmvVideoWrite;
     BYTE* buffer = nullptr;
     DWORD length = 0;
-    if (Failed(sample->GetBufferAndLength(&buffer, &length)))
+    if (Failed(sample->GetBufferAndLength(&buffer, &length)) || length < size)
         return kErrWmvVideoWrite;
     std::memcpy(buffer, bits, size);
+    return WriteSample(*sample);
+}
+
+int CEncWMV::WriteFramePlanes(const BYTE* const planes[3], const int pitches[3])
+{
+    if (!m_videoProps)
+        return 0;
+    const DWORD size = FrameBytes();
+    std::unique_ptr<WmBuffer> sample;
+    if (!m_writer || !m_takesPlanes || Failed(m_writer->AllocateSample(size, sample)))
+        return kErrWmvVideoWrite;
+    BYTE* out = nullptr;
+    DWORD length = 0;
+    if (Failed(sample->GetBufferAndLength(&out, &length)) || length < size)
+        return kErrWmvVideoWrite;
+    const int width = m_frameFormat.biWidth;
+    const int height = m_frameFormat.biHeight;
+    for (int i = 0; i < 3; ++i) {
+        const int rowBytes = i == 0 ? width : (width + 1) / 2;
+        const int rows = i == 0 ? height : (height + 1) / 2;
+        for (int row = 0; row < rows; ++row, out += rowBytes)
+            std::memcpy(out, planes[i] + static_cast<std::ptrdiff_t>(row) * pitches[i],
+                        static_cast<std::size_t>(rowBytes));
+    }
+    return WriteSample(*sample);
+}
+
+int CEncWMV::WriteSample(WmBuffer& sample)
+{
     const QWORD time = WmvFrameTime(m_framesWritten, static_cast<int>(m_streamInfo.dwScale),
                                     static_cast<int>(m_streamInfo.dwRate));
     HRESULT hr;
     if (m_twoPass)
-        hr = m_preprocess ? m_preprocess->PreprocessSample(m_videoInput, time, *sample) : E_UNEXPECTED;
+        hr = m_preprocess ? m_preprocess->PreprocessSample(m_videoInput, time, sample) : E_UNEXPECTED;
     else
-        hr = m_writer->WriteSample(m_videoInput, time, *sample);
+        hr = m_writer->WriteSample(m_videoInput, time, sample);
     if (Failed(hr))
         return kErrWmvVideoWrite;
     ++m_framesWritten;
@@ -280,6 +345,8 @@ int CEncWMV::WriteFrame(const BYTE* bits)
 int CEncWMV::Close()
 {
     m_open = 0;
+    m_takesPlanes = false;
+    m_dibToPlanes.End();
     HRESULT hr = S_OK;
     if (m_writer) {
         hr = m_writer->EndWriting();

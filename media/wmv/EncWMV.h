@@ -10,6 +10,7 @@
 // One thread (the processing engine's).
 #pragma once
 
+#include "DibFrameConverter.h"
 #include "WmWriter.h"
 
 #include <memory>
@@ -68,6 +69,13 @@ class CEncWMV
     virtual wmf::HRESULT SetVideoInput();
     virtual wmf::HRESULT SetAudioInput(int rate, int channels, int bits);
 
+    // Before Open: the writer takes the pictures as 4:2:0 planes of the Open format's even size
+    // (WriteFramePlanes), and WriteFrame converts the DIBs of that format to them. Close ends it.
+    void TakePlanes() { m_takesPlanes = true; }
+    bool TakesPlanes() const { return m_takesPlanes; }
+    // planes: Y, Cb and Cr top-down, with their pitches. 0 or 3008.
+    int WriteFramePlanes(const BYTE* const planes[3], const int pitches[3]);
+
   protected:
     // Bytes of one frame of the Open format.
     DWORD FrameBytes() const;
@@ -84,4 +92,10 @@ class CEncWMV
     std::unique_ptr<wmf::WmInputMediaProps> m_audioProps;
     DWORD m_audioInput = 0;
     int m_open = 0;
+
+  private:
+    int WriteSample(wmf::WmBuffer& sample);
+
+    bool m_takesPlanes = false;
+    DibFrameConverter m_dibToPlanes; // WriteFrame's DIBs when the writer takes planes
 };

@@ -485,4 +485,36 @@ TEST(Sync, WmvClicksLineUpWithTheirFlashesWithinOneFrame)
     ExpectClicksOnFlashes(EncodeSync(h, false));
 }
 
+// The WMV writer takes the decoder's planes when the pictures reach it unchanged, and RGB pictures
+// when a filter changes them; either way every picture is in the file.
+TEST(WmvPictures, UnchangedOnesGoAsTheDecodersPlanes)
+{
+    for (const bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "filtered" : "unfiltered");
+        EngineHarness h;
+        if (filtered)
+            h.view->Filter().SetLumiParam(40, 0);
+        int planes = 0;
+        int pumps = 0;
+        h.host.onPump = [&] {
+            ++pumps;
+            planes += h.view->Wmv().TakesPlanes() ? 1 : 0;
+        };
+        const std::string path = Encode(h, "noaudio.mpg", false);
+        h.host.onPump = nullptr;
+        ASSERT_GT(pumps, 0);
+        if (filtered)
+            EXPECT_EQ(planes, 0);
+        else
+            EXPECT_GT(planes, 0);
+        const auto pictures = [](const std::string& file) {
+            return std::stoi(RunCapture("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                        "stream=nb_read_frames -of csv=p=0 '" +
+                                        file + "'"));
+        };
+        EXPECT_EQ(pictures(path), pictures(Fixture("noaudio.mpg")));
+        EXPECT_EQ(RunCapture("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1"), "");
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@ vistrel_add_gtest(NAME media_wmv_tests
 vistrel_add_gtest(NAME media_wmv_encode_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wmv/encode_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/wmv/two_pass_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/wmv/planes_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/wmv/WmvTestMedia.cpp
   LIBS vistrel_media wmf_test_support
   LABEL regression)

@@ -161,6 +161,11 @@ int CVistrelView::SetupOutputs()
         if (e != 0)
             return e;
         m_runFiles.push_back(m_doc.m_strWmvPath);
+        // A source whose pictures reach the output unchanged is encoded from the decoder's planes.
+        m_bNoResize = OutputIsIdentity() ? TRUE : FALSE;
+        PictrixPlanes planes{};
+        if (UnchangedPlanes(planes))
+            Wmv().TakePlanes();
         e = Wmv().Open(m_doc.m_strWmvPath.c_str(), &format, rate, 48000, 2, 16);
         if (e != 0)
             return e;
@@ -323,15 +328,18 @@ void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& pi
     });
 }
 
-bool CVistrelView::PostMp4Planes(int count)
+// The decoder's own 4:2:0 planes when they are the output picture unchanged: no resize or clip, no
+// deinterlacing, the luminance untouched. Encoders that take them skip the round trip through RGB,
+// which costs time and blurs the colours.
+bool CVistrelView::UnchangedPlanes(PictrixPlanes& planes)
 {
-    // The decoder's own planes go to the encoder when nothing changes the picture: no round trip
-    // through RGB, which costs time and blurs the colours.
-    PictrixPlanes planes{};
-    if (!m_bNoResize || m_nDeinterlace != 0 || Filter().GetGamma() != 0 || Filter().GetOffset() != 0 ||
-        !Decoder().GetFramePlanes(planes) || planes.width != m_bihOut.biWidth ||
-        planes.height != std::abs(m_bihOut.biHeight))
-        return false;
+    return m_bNoResize && m_nDeinterlace == 0 && Filter().GetGamma() == 0 && Filter().GetOffset() == 0 &&
+           Decoder().GetFramePlanes(planes) && planes.width == m_bihOut.biWidth &&
+           planes.height == std::abs(m_bihOut.biHeight);
+}
+
+void CVistrelView::PostPlanes(int count, const PictrixPlanes& planes, bool mp4, bool wmv)
+{
     std::array<std::shared_ptr<const BYTE>, 3> kept;
     std::array<int, 3> pitches{};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -339,11 +347,16 @@ bool CVistrelView::PostMp4Planes(int count)
         pitches[i] = planes.pitch[i];
         kept[i] = m_outputs.Keep(planes.data[i], static_cast<std::size_t>(planes.pitch[i]) * rows);
     }
-    m_outputs.Mp4().Post(OutputPipeline::Key(count, OutputPipeline::kMp4Frame), [this, kept, pitches] {
-        const BYTE* const data[3] = {kept[0].get(), kept[1].get(), kept[2].get()};
-        return Mp4().WriteFramePlanes(data, pitches.data());
-    });
-    return true;
+    if (mp4)
+        m_outputs.Mp4().Post(OutputPipeline::Key(count, OutputPipeline::kMp4Frame), [this, kept, pitches] {
+            const BYTE* const data[3] = {kept[0].get(), kept[1].get(), kept[2].get()};
+            return Mp4().WriteFramePlanes(data, pitches.data());
+        });
+    if (wmv)
+        m_outputs.Wmv().Post(OutputPipeline::Key(count, OutputPipeline::kWmvFrame), [this, kept, pitches] {
+            const BYTE* const data[3] = {kept[0].get(), kept[1].get(), kept[2].get()};
+            return Wmv().WriteFramePlanes(data, pitches.data());
+        });
 }
 
 int CVistrelView::WriteFrameOutputs(int count)
@@ -353,8 +366,14 @@ int CVistrelView::WriteFrameOutputs(int count)
     const bool avi = m_doc.m_bOutAVI && !firstOfTwo;
     if (!images && !avi && !m_doc.m_bOutWMV && !m_doc.m_bOutMP4)
         return 0;
-    const bool mp4Planes = m_doc.m_bOutMP4 && PostMp4Planes(count);
-    if (!images && !avi && !m_doc.m_bOutWMV && (mp4Planes || !m_doc.m_bOutMP4))
+    const bool wmvTakesPlanes = m_doc.m_bOutWMV && Wmv().TakesPlanes();
+    PictrixPlanes planes{};
+    const bool unchanged = (m_doc.m_bOutMP4 || wmvTakesPlanes) && UnchangedPlanes(planes);
+    const bool mp4Planes = m_doc.m_bOutMP4 && unchanged;
+    const bool wmvPlanes = wmvTakesPlanes && unchanged;
+    if (mp4Planes || wmvPlanes)
+        PostPlanes(count, planes, mp4Planes, wmvPlanes);
+    if (!images && !avi && (wmvPlanes || !m_doc.m_bOutWMV) && (mp4Planes || !m_doc.m_bOutMP4))
         return 0;
     const BYTE* bits = CurrentBits();
     if (!bits)
@@ -376,7 +395,7 @@ int CVistrelView::WriteFrameOutputs(int count)
         PostImageFiles(count, picture);
     if (avi)
         PostAviFrame(count, picture);
-    if (m_doc.m_bOutWMV)
+    if (m_doc.m_bOutWMV && !wmvPlanes)
         m_outputs.Wmv().Post(OutputPipeline::Key(count, OutputPipeline::kWmvFrame),
                              [this, picture] { return Wmv().WriteFrame(picture.get()); });
     if (m_doc.m_bOutMP4 && !mp4Planes)

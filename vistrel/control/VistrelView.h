@@ -258,7 +258,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void PostImageFiles(int count, const std::shared_ptr<const BYTE>& picture);
     void PostAviFrame(int count, const std::shared_ptr<const BYTE>& picture);
     // False when the picture has to go through RGB for the MP4 writer.
-    bool PostMp4Planes(int count);
+    bool UnchangedPlanes(PictrixPlanes& planes);
+    void PostPlanes(int count, const PictrixPlanes& planes, bool mp4, bool wmv);
     std::wstring SourceStem() const;
     void BuildOutputPaths(bool batchNames);
     std::uint64_t StreamLength();
