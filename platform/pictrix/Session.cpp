@@ -19,6 +19,7 @@ namespace
 
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 constexpr std::size_t kMaxHeldPictures = 30;
+constexpr std::size_t kRawFileBuffer = 32 * 1024; // a write error still ends the run soon after it
 
 int CopyText(const std::string& text, char* buffer)
 {
@@ -303,7 +304,12 @@ int Session::SetAudioOutput(int mode, const char* path)
         return 1;
     m_audioFileName = std::string(path) + RawExtension(track);
     m_rawFile = std::fopen(m_audioFileName.c_str(), "wb");
-    return m_rawFile ? 0 : 1;
+    if (!m_rawFile)
+        return 1;
+    // The track comes a frame of a few hundred bytes at a time: whole blocks go to the disk.
+    m_rawBuffer.resize(kRawFileBuffer);
+    std::setvbuf(m_rawFile, m_rawBuffer.data(), _IOFBF, m_rawBuffer.size());
+    return 0;
 }
 
 int Session::IsAudioOnly() const

@@ -116,8 +116,9 @@ class Session
     int m_audioOutput = PICTRIX_AUDIO_NONE;
     std::string m_audioFileName;
     std::FILE* m_rawFile = nullptr;
-    bool m_rawFailed = false;    // the extracted file could not be written completely
-    int m_audioStreamIndex = -1; // stream the audio path is open for
+    std::vector<char> m_rawBuffer; // m_rawFile's, kept until it is closed
+    bool m_rawFailed = false;      // the extracted file could not be written completely
+    int m_audioStreamIndex = -1;   // stream the audio path is open for
 
     // Reading state.
     AVPacket* m_pkt = nullptr;
