@@ -9,6 +9,15 @@
 #include "VistrelDoc.h"
 #include "wmv/EncWMVWMA.h"
 
+namespace
+{
+
+// A step of an audio-only run is one frame of the track, a few microseconds of work: the status and
+// the events are served every so many steps, still hundreds of times a second.
+constexpr int kAudioStepsPerPump = 16;
+
+} // namespace
+
 int CVistrelView::RunDecode()
 {
     CPictrix& decoder = Decoder();
@@ -29,14 +38,17 @@ int CVistrelView::RunDecode()
         decoder.SetCallback(&CVistrelView::OnDecoderEvent);
         m_timer.Clear();
         m_timer.Start();
+        int audioSteps = 0;
         while (decoder.DecodeNext()) {
             if (decoder.IsAudioOnly()) {
                 if (m_doc.m_nState == kStateStopped || (m_bRange && m_nPos > m_nRangeEnd))
                     break;
-                DrawStatus();
-                m_timer.Accumulate();
-                WaitWhilePaused();
-                m_timer.Start();
+                if (audioSteps++ % kAudioStepsPerPump == 0 || m_doc.m_nState != kStateRunning) {
+                    DrawStatus();
+                    m_timer.Accumulate();
+                    WaitWhilePaused();
+                    m_timer.Start();
+                }
             }
             decoder.EndStep();
         }
