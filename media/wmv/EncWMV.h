@@ -5,9 +5,9 @@
 // Results are the program's error numbers (0 = success) except CreateWriter, SetVideoInput and
 // SetAudioInput, which return the platform status (negative = failure), and Close, which returns
 // the status of ending the writing. Frames are RGB (or YUV) bits matching the format given to Open,
-// read and copied during WriteFrame; the object keeps no caller pointers. The writer, profile and
-// input interfaces are owned here and released by ReleaseAll/Close; Close is always safe.
-// One thread (the processing engine's).
+// or 4:2:0 planes after TakePlanes, read and copied during WriteFrame/WriteFramePlanes; the object
+// keeps no caller pointers. The writer, profile and input interfaces are owned here and released by
+// ReleaseAll/Close; Close is always safe. One thread at a time (the engine's or its WMV writer's).
 #pragma once
 
 #include "DibFrameConverter.h"

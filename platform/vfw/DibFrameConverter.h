@@ -1,6 +1,7 @@
 // Turns DIB pictures (24 or 32-bit, rows bottom-up) into the encoder's frames: converted to the
 // encoder's pixel format, with an odd side padded to the coded size by repeating the last column or
-// row. Shared by the compressor stand-in and the MP4/Matroska writer. One owner thread.
+// row. Shared by the compressor stand-in, the MP4/Matroska writer and the WMV writer's planes. One
+// owner thread.
 #pragma once
 
 #include "JpegYuvFromDib.h"
