@@ -8,12 +8,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/opt.h>
 }
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 struct CEncMp4::Codecs {
     AVFormatContext* muxer = nullptr;
@@ -23,7 +25,8 @@ struct CEncMp4::Codecs {
     AVStream* audioStream = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* audioFrame = nullptr;
-    AVFrame* planes = nullptr; // points at the caller's planes
+    AVAudioFifo* audioFifo = nullptr; // samples waiting for a whole audio frame
+    AVFrame* planes = nullptr;        // points at the caller's planes
     DibFrameConverter converter;
 
     Codecs() : packet(av_packet_alloc()), planes(av_frame_alloc()) {}
@@ -32,6 +35,8 @@ struct CEncMp4::Codecs {
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         av_frame_free(&audioFrame);
+        if (audioFifo)
+            av_audio_fifo_free(audioFifo);
         av_frame_free(&planes);
         av_packet_free(&packet);
         if (muxer) {
@@ -172,7 +177,8 @@ int CEncMp4::OpenAudioEncoder()
     AVCodecContext*& enc = m_c->audio;
     enc = avcodec_alloc_context3(encoder);
     m_c->audioFrame = av_frame_alloc();
-    if (!enc || !m_c->audioFrame)
+    m_c->audioFifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, 2, 4096);
+    if (!enc || !m_c->audioFrame || !m_c->audioFifo)
         return kErrNoMemory;
     enc->sample_fmt = AV_SAMPLE_FMT_FLTP;
     enc->sample_rate = m_audioRate;
@@ -261,21 +267,25 @@ int CEncMp4::WriteAudio(const BYTE* pcm, int bytes)
 {
     if (m_firstPass || !m_c || !m_c->audio || bytes <= 0)
         return 0;
-    const std::size_t old = m_pcm.size();
-    m_pcm.resize(old + static_cast<std::size_t>(bytes) / 2);
-    std::memcpy(m_pcm.data() + old, pcm, (static_cast<std::size_t>(bytes) / 2) * 2);
+    const int samples = bytes / 4;
+    const auto* in = reinterpret_cast<const std::int16_t*>(pcm);
+    std::vector<float> left(static_cast<std::size_t>(samples));
+    std::vector<float> right(static_cast<std::size_t>(samples));
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = in[2 * i] / 32768.0f;
+        right[i] = in[2 * i + 1] / 32768.0f;
+    }
+    void* planes[2] = {left.data(), right.data()};
+    if (av_audio_fifo_write(m_c->audioFifo, planes, samples) < samples)
+        return kErrMp4AudioWrite;
     const int frameSize = m_c->audio->frame_size;
-    std::size_t used = 0;
-    while (m_pcm.size() - used >= static_cast<std::size_t>(frameSize) * 2) {
+    while (av_audio_fifo_size(m_c->audioFifo) >= frameSize)
         if (EncodeAudioFrame(frameSize) != 0)
             return kErrMp4AudioWrite;
-        used += static_cast<std::size_t>(frameSize) * 2;
-    }
-    m_pcm.erase(m_pcm.begin(), m_pcm.begin() + static_cast<std::ptrdiff_t>(used));
     return 0;
 }
 
-// Encodes the first samples (per channel) of the waiting PCM; the caller drops them.
+// Encodes the next samples (per channel) waiting in the FIFO, each read once.
 int CEncMp4::EncodeAudioFrame(int samples)
 {
     AVFrame* frame = m_c->audioFrame;
@@ -284,14 +294,9 @@ int CEncMp4::EncodeAudioFrame(int samples)
     frame->nb_samples = samples;
     frame->sample_rate = m_audioRate;
     if (av_channel_layout_copy(&frame->ch_layout, &m_c->audio->ch_layout) < 0 ||
-        av_frame_get_buffer(frame, 0) < 0)
+        av_frame_get_buffer(frame, 0) < 0 ||
+        av_audio_fifo_read(m_c->audioFifo, reinterpret_cast<void**>(frame->data), samples) < samples)
         return -1;
-    float* left = reinterpret_cast<float*>(frame->data[0]);
-    float* right = reinterpret_cast<float*>(frame->data[1]);
-    for (int i = 0; i < samples; ++i) {
-        left[i] = m_pcm[2 * static_cast<std::size_t>(i)] / 32768.0f;
-        right[i] = m_pcm[2 * static_cast<std::size_t>(i) + 1] / 32768.0f;
-    }
     frame->pts = m_audioSamples;
     m_audioSamples += samples;
     return Encode(m_c->audio, frame, m_c->muxer, m_c->audioStream, m_c->packet);
@@ -322,11 +327,10 @@ int CEncMp4::Finish()
         e = kErrMp4VideoWrite;
     if (m_c->audio) {
         // The last, shorter frame; the encoder takes one of any length at the end.
-        const int rest = static_cast<int>(m_pcm.size() / 2);
+        const int rest = av_audio_fifo_size(m_c->audioFifo);
         if ((rest > 0 && EncodeAudioFrame(rest) != 0) ||
             Encode(m_c->audio, nullptr, m_c->muxer, m_c->audioStream, m_c->packet) < 0)
             e = e ? e : kErrMp4AudioWrite;
-        m_pcm.clear();
     }
     if (av_write_trailer(m_c->muxer) < 0 || avio_closep(&m_c->muxer->pb) < 0)
         e = e ? e : kErrMp4Finish;
@@ -339,7 +343,6 @@ int CEncMp4::Close()
     m_c.reset();
     RemoveStats();
     m_firstPass = false;
-    m_pcm.clear();
     m_audioSamples = 0;
     m_nFrames = 0;
     return e;

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class CEncMp4
 {
@@ -68,6 +67,5 @@ class CEncMp4
     bool m_headerWritten = false;
     int m_nFrames = 0;
     std::int64_t m_audioSamples = 0;
-    std::vector<std::int16_t> m_pcm; // samples waiting for a whole audio frame
     std::string m_statsFolder;
 };
