@@ -364,6 +364,8 @@ void Session::Reposition(std::uint64_t pos)
     m_pktPending = false;
     m_eof = false;
     m_waitKey = true;
+    m_clocks.Reset();
+    m_drainVideo = false;
     m_startPos = pos;
     m_fromStart = pos == 0;
     m_lastKey = -1;
@@ -427,6 +429,7 @@ bool Session::Step()
         if (!m_demux.Read(m_pkt))
             return false;
         m_pktPending = true;
+        JoinClocks(m_pkt);
     }
     if (m_pkt->stream_index == m_demux.VideoIndex())
         HandleVideoPacket(m_pkt);
@@ -460,6 +463,27 @@ void Session::FinishData()
     Raise(PICTRIX_EVENT_RUN_END);
 }
 
+void Session::JoinClocks(AVPacket* pkt)
+{
+    if (pkt->pos < 0)
+        return;
+    const AVStream* stream = m_demux.Format()->streams[pkt->stream_index];
+    const bool picture = pkt->stream_index == m_demux.VideoIndex();
+    if (m_clocks.Join(pkt, m_stream.FileBase(static_cast<std::uint64_t>(pkt->pos)), stream->time_base,
+                      picture, picture ? m_frameDuration : 0))
+        m_drainVideo = true;
+}
+
+// The decoder resets where a recording with other pictures begins: what it still holds comes out first.
+void Session::DrainVideo()
+{
+    m_drainVideo = false;
+    m_video.Send(nullptr);
+    QueueDecoded();
+    m_video.Flush(); // before any event function can end the step
+    DeliverPictures();
+}
+
 void Session::HandleVideoPacket(AVPacket* pkt)
 {
     const bool key = IFrameIndex::IsKey(pkt);
@@ -488,6 +512,8 @@ void Session::HandleVideoPacket(AVPacket* pkt)
         ReadOnlyTrack();
         return;
     }
+    if (m_drainVideo)
+        DrainVideo();
     ReceivePictures(); // pictures left over when an event function ended the last step
     m_video.Send(pkt);
     if (pkt->pos >= 0)
@@ -565,6 +591,12 @@ void Session::HandleAudioPacket(AVPacket* pkt)
 
 void Session::ReceivePictures()
 {
+    QueueDecoded();
+    DeliverPictures();
+}
+
+void Session::QueueDecoded()
+{
     for (;;) {
         QueuedPicture queued{av_frame_alloc(), {}};
         if (!queued.frame)
@@ -575,7 +607,6 @@ void Session::ReceivePictures()
         }
         m_queue.push_back(queued);
     }
-    DeliverPictures();
 }
 
 // The audio of a program stream is stored behind the pictures of the same time, so a picture waits

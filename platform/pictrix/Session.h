@@ -5,6 +5,7 @@
 #include "AudioPath.h"
 #include "AudioSync.h"
 #include "Demuxer.h"
+#include "FileClocks.h"
 #include "IFrameIndex.h"
 #include "JoinedStream.h"
 #include "VideoPath.h"
@@ -81,12 +82,15 @@ class Session
     std::int64_t FindIFrame(int direction);
     bool Step();
     void FinishData();
+    void JoinClocks(AVPacket* pkt);
+    void DrainVideo();
     void HandleVideoPacket(AVPacket* pkt);
     void HandleAudioPacket(AVPacket* pkt);
     void ReadOnlyTrack();
     void ReadEveryStream();
     void FollowTrack(const AVPacket* pkt);
     void ReceivePictures();
+    void QueueDecoded();
     bool HoldPicture(const DecodedPicture& picture) const;
     void DeliverPictures();
     void ClearPictureQueue();
@@ -108,6 +112,7 @@ class Session
     AudioPath m_audio;
     AudioSync m_sync;
     IFrameIndex m_index;
+    FileClocks m_clocks;
     int m_openError = PICTRIX_ERR_NO_FILES;
 
     // Audio settings.
@@ -125,6 +130,8 @@ class Session
     bool m_pktPending = false;
     bool m_eof = false;
     bool m_waitKey = true;           // skip until the start I-frame
+    bool m_drainVideo = false;       // a file with a clock of its own begins: its pictures follow all
+                                     // of the previous file's
     std::uint64_t m_startPos = 0;    // its position is at or after this
     bool m_fromStart = true;         // the run starts at the beginning of the stream
     std::int64_t m_lastKey = -1;     // key packet read last without a jump

@@ -13,11 +13,10 @@ namespace
 
 constexpr int kPictures = 25 + 75; // qcif.mpg: 1 s, noaudio.mpg: 3 s, both at 25 fps
 
-// Every picture but at most the one at the seam, where the second file's stream begins.
+// Every picture, the first file's last one at the seam too.
 void ExpectAllPictures(int count)
 {
-    EXPECT_GE(count, kPictures - 1);
-    EXPECT_LE(count, kPictures);
+    EXPECT_EQ(count, kPictures);
 }
 
 struct SizeOrder {

@@ -1,0 +1,62 @@
+#include "FileClocks.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+extern "C" {
+#include <libavutil/avutil.h>
+#include <libavutil/mathematics.h>
+}
+
+namespace
+{
+constexpr AVRational kClock{1, 90000};
+// A following file whose first time lies within this of the previous file's end continues its clock:
+// the multiplexer's delay between the streams stays well below it.
+constexpr std::int64_t kContinuation = 90000;
+
+std::int64_t Shift(std::int64_t time, std::int64_t offset, AVRational tb)
+{
+    return time == AV_NOPTS_VALUE || offset == 0 ? time : time + av_rescale_q(offset, kClock, tb);
+}
+} // namespace
+
+void FileClocks::Reset()
+{
+    *this = FileClocks{};
+}
+
+bool FileClocks::Join(AVPacket* pkt, std::uint64_t fileBase, AVRational tb, bool picture,
+                      std::int64_t duration)
+{
+    if (!m_started || fileBase != m_base) {
+        if (m_started)
+            m_end = m_pictures ? m_pictureEnd : m_packetEnd;
+        m_timed = !m_started; // the run's first file keeps its times
+        m_started = true;
+        m_pictures = false;
+        m_base = fileBase;
+    }
+    const std::int64_t time = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (time == AV_NOPTS_VALUE)
+        return false;
+    bool restarts = false;
+    if (!m_timed) {
+        m_timed = true;
+        const std::int64_t at = av_rescale_q(time, tb, kClock) + m_offset;
+        if (m_end != INT64_MIN && std::llabs(at - m_end) > kContinuation) {
+            m_offset += m_end - at;
+            restarts = true;
+        }
+    }
+    pkt->pts = Shift(pkt->pts, m_offset, tb);
+    pkt->dts = Shift(pkt->dts, m_offset, tb);
+    const std::int64_t length = pkt->duration > 0 ? pkt->duration : std::max<std::int64_t>(duration, 0);
+    const std::int64_t end = av_rescale_q(time + length, tb, kClock) + m_offset;
+    m_packetEnd = std::max(m_packetEnd, end);
+    if (picture) {
+        m_pictures = true;
+        m_pictureEnd = std::max(m_pictureEnd, end);
+    }
+    return restarts;
+}
