@@ -1,5 +1,8 @@
 #include "VideoPath.h"
 
+#include "Dib.h"
+#include "DibView.h"
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -13,10 +16,7 @@ extern "C" {
 namespace
 {
 
-int Rgb24Stride(int width)
-{
-    return (width * 3 + 3) & ~3;
-}
+static_assert(kDibTailPadding == AV_INPUT_BUFFER_PADDING_SIZE);
 
 // The decoder stores the stream's codes in these enum fields as they come, also codes the enum does
 // not list: the field is read as its integer, never loaded as an enum value it may not hold.
@@ -174,16 +174,20 @@ bool VideoPath::Convert(const AVFrame* frame)
         m_swsConfigured = m_sws;
         m_swsKey = key;
     }
-    const int stride = Rgb24Stride(width);
+    // libswscale writes past a row's end: it fills a padded top-down picture, which then turns into
+    // the DIB's bottom-up rows.
+    if (!m_topDown.Resize(width * 3, height))
+        return false;
+    std::uint8_t* dst[4] = {m_topDown.Data(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {m_topDown.Pitch(), 0, 0, 0};
+    if (sws_scale(m_sws, frame->data, frame->linesize, 0, height, dst, dstStride) != height)
+        return false;
     const std::size_t bytes = m_header.biSizeImage;
     if (m_bits.size() != bytes)
         m_bits.assign(bytes, 0);
-    // Bottom-up: start at the last row and step backwards.
-    std::uint8_t* dst[4] = {m_bits.data() +
-                                static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1),
-                            nullptr, nullptr, nullptr};
-    const int dstStride[4] = {-stride, 0, 0, 0};
-    return sws_scale(m_sws, frame->data, frame->linesize, 0, height, dst, dstStride) == height;
+    const BITMAPINFOHEADER dib = MakeDibHeader(width, height);
+    m_topDown.CopyTo(DibView::Of(dib, m_bits.data()));
+    return true;
 }
 
 std::int64_t VideoPath::HeaderBitRate() const

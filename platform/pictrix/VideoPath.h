@@ -2,6 +2,7 @@
 // expanded to full range.
 #pragma once
 
+#include "DibView.h"
 #include "pictrix.h"
 
 #include <cstdint>
@@ -63,6 +64,7 @@ class VideoPath
     SwsContext* m_sws = nullptr;
     const SwsContext* m_swsConfigured = nullptr; // context whose colour details are set
     int m_swsKey = -1;
+    TopDownPicture m_topDown; // what libswscale writes into
     std::vector<unsigned char> m_bits;
     PictrixBitmapHeader m_header{};
 };

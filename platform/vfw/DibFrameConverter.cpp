@@ -3,6 +3,7 @@
 #include "JpegYuvFromDib.h"
 
 extern "C" {
+#include <libavcodec/defs.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
@@ -13,10 +14,7 @@ extern "C" {
 namespace
 {
 
-int RowBytes(const BITMAPINFOHEADER& in)
-{
-    return ((in.biWidth * in.biBitCount + 31) / 32) * 4;
-}
+static_assert(kDibTailPadding == AV_INPUT_BUFFER_PADDING_SIZE);
 
 // The JPEG samplings, which JpegYuvFromDib converts; libswscale converts the others.
 bool JpegSampling(AVPixelFormat pixels, ChromaSampling* sampling)
@@ -55,7 +53,8 @@ bool DibFrameConverter::Begin(const BITMAPINFOHEADER& in, AVPixelFormat pixels, 
                                nullptr, nullptr, nullptr);
     }
     m_frame = av_frame_alloc();
-    if ((!m_jpeg && !m_sws) || !m_frame) {
+    if ((!m_jpeg && (!m_sws || !m_topDown.Resize(in.biWidth * (in.biBitCount / 8), in.biHeight))) ||
+        !m_frame) {
         End();
         return false;
     }
@@ -73,17 +72,18 @@ AVFrame* DibFrameConverter::Convert(const void* bits)
 {
     if (!m_frame || !bits || av_frame_make_writable(m_frame) < 0)
         return nullptr;
-    // DIB rows run bottom-up: start at the last row and step backwards.
-    const int stride = RowBytes(m_in);
-    const uint8_t* top =
-        static_cast<const uint8_t*>(bits) + static_cast<std::ptrdiff_t>(stride) * (m_in.biHeight - 1);
+    const DibView dib = DibView::Of(m_in, bits);
     if (m_jpeg) {
+        // The JPEG converter reads exactly the picture's bytes, whatever the row order.
         const JpegYuvPlanes planes{{m_frame->data[0], m_frame->data[1], m_frame->data[2]},
                                    {m_frame->linesize[0], m_frame->linesize[1], m_frame->linesize[2]}};
-        JpegYuvFromDib(top, -stride, m_in.biBitCount / 8, m_in.biWidth, m_in.biHeight, m_sampling, planes);
+        JpegYuvFromDib(dib.Row(0), dib.bottomUp ? -dib.stride : dib.stride, dib.bytesPerPixel, dib.width,
+                       dib.height, m_sampling, planes);
     } else {
-        const uint8_t* src[1] = {top};
-        const int srcStride[1] = {-stride};
+        // libswscale reads past a row's end: it takes a padded top-down copy.
+        m_topDown.CopyFrom(dib);
+        const uint8_t* src[1] = {m_topDown.Data()};
+        const int srcStride[1] = {m_topDown.Pitch()};
         sws_scale(m_sws, src, srcStride, 0, m_in.biHeight, m_frame->data, m_frame->linesize);
     }
     PadLuma();

@@ -4,6 +4,7 @@
 // owner thread.
 #pragma once
 
+#include "DibView.h"
 #include "JpegYuvFromDib.h"
 #include "wintypes.h"
 
@@ -39,5 +40,6 @@ class DibFrameConverter
     ChromaSampling m_sampling = ChromaSampling::k420;
     SwsContext* m_sws = nullptr;
     AVFrame* m_frame = nullptr;
+    TopDownPicture m_topDown; // what libswscale reads from
     BITMAPINFOHEADER m_in{};
 };

@@ -230,8 +230,13 @@ HRESULT WriteRaw(AviStream* s, LONG start, LONG samples, const void* data, LONG 
     AviFile* f = s->file;
     if (!WriteHeader(f))
         return AVIERR_FILEWRITE;
-    if (s->parser)
-        return WriteFrames(s, static_cast<const uint8_t*>(data), bytes);
+    if (s->parser) {
+        if (!data || bytes <= 0)
+            return WriteFrames(s, static_cast<const uint8_t*>(data), bytes);
+        s->parserInput.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + bytes);
+        s->parserInput.resize(static_cast<std::size_t>(bytes) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        return WriteFrames(s, s->parserInput.data(), bytes);
+    }
     AVStream* st = LavStream(s);
     // The position in the stream's own units (scale / rate seconds each).
     const AVRational unit =

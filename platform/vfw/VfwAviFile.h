@@ -32,6 +32,7 @@ struct AviStream {
     // the byte stream into frames and the sample count places them.
     AVCodecParserContext* parser = nullptr;
     AVCodecContext* parserCodec = nullptr;
+    std::vector<BYTE> parserInput; // the caller's bytes with the padding the parser reads past them
     long long audioSamples = 0;
     // Compressed stream
     AviStream* target = nullptr;

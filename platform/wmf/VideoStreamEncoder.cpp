@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace wmf
 {
@@ -29,10 +30,7 @@ struct SourceLayout {
     DWORD size = 0; // bytes of one frame
 };
 
-int DibStride(LONG width, int bits)
-{
-    return ((width * bits + 31) / 32) * 4;
-}
+static_assert(kDibTailPadding == AV_INPUT_BUFFER_PADDING_SIZE);
 
 bool DescribeSource(const BITMAPINFOHEADER& bih, SourceLayout& out)
 {
@@ -57,7 +55,7 @@ bool DescribeSource(const BITMAPINFOHEADER& bih, SourceLayout& out)
         default:
             return false;
         }
-        out.lumaStride = DibStride(width, bih.biBitCount);
+        out.lumaStride = DibView::Of(bih, nullptr).stride;
     } else if (code == MakeFourCC('Y', 'U', 'Y', '2') || code == MakeFourCC('U', 'Y', 'V', 'Y') ||
                code == MakeFourCC('Y', 'V', 'Y', 'U')) {
         out.format = code == MakeFourCC('U', 'Y', 'V', 'Y')   ? AV_PIX_FMT_UYVY422
@@ -211,6 +209,10 @@ HRESULT VideoStreamEncoder::Encode(const BYTE* data, DWORD length, QWORD time, c
     if (!m_codec || !data || !DescribeSource(m_input, layout) || length < layout.size)
         return E_INVALIDARG;
     const int height = std::abs(m_input.biHeight);
+    // libswscale reads past a row's end, and past the last one: it reads a copy with room after it.
+    m_padded.resize(layout.size + kDibTailPadding);
+    std::memcpy(m_padded.data(), data, layout.size);
+    data = m_padded.data();
     const uint8_t* planes[4] = {data, nullptr, nullptr, nullptr};
     int strides[4] = {layout.lumaStride, 0, 0, 0};
     if (layout.bottomUp) {

@@ -2,10 +2,12 @@
 // encodes them with the profile's codec and rate control. Internal to platform_wmf.
 #pragma once
 
+#include "DibView.h"
 #include "FfmpegPtr.h"
 #include "WmProfile.h"
 
 #include <string>
+#include <vector>
 
 namespace wmf
 {
@@ -37,6 +39,7 @@ class VideoStreamEncoder
     CodecContextPtr m_codec;
     SwsPtr m_scaler;
     FramePtr m_frame;
+    std::vector<BYTE> m_padded; // the picture as libswscale reads it
     BITMAPINFOHEADER m_input{};
     DWORD m_inputSize = 0;
     std::int64_t m_lastPts = -1;
