@@ -11,9 +11,11 @@ extern "C" {
 namespace
 {
 constexpr AVRational kClock{1, 90000};
-// A following file whose first time lies within this of the previous file's end continues its clock:
-// the multiplexer's delay between the streams stays well below it.
-constexpr std::int64_t kContinuation = 90000;
+// A following file continues the clock when its first time lies this close to where the same stream
+// ended (a stream's times follow on frame by frame), or, for a stream the run has not read yet, to the
+// previous file's end (the multiplexer's delay between the streams stays below it).
+constexpr std::int64_t kSameStream = 90000 / 4;
+constexpr std::int64_t kOtherStream = 90000;
 
 std::int64_t Shift(std::int64_t time, std::int64_t offset, AVRational tb)
 {
@@ -40,11 +42,17 @@ bool FileClocks::Join(AVPacket* pkt, std::uint64_t fileBase, AVRational tb, bool
     const std::int64_t time = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
     if (time == AV_NOPTS_VALUE)
         return false;
+    const std::int64_t order = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts; // grows frame by frame
     bool restarts = false;
     if (!m_timed) {
         m_timed = true;
         const std::int64_t at = av_rescale_q(time, tb, kClock) + m_offset;
-        if (m_end != INT64_MIN && std::llabs(at - m_end) > kContinuation) {
+        const auto stream = m_streamEnds.find(pkt->stream_index);
+        const bool continues =
+            stream != m_streamEnds.end()
+                ? std::llabs(av_rescale_q(order, tb, kClock) + m_offset - stream->second) <= kSameStream
+                : std::llabs(at - m_end) <= kOtherStream;
+        if (m_end != INT64_MIN && !continues) {
             m_offset += m_end - at;
             restarts = true;
         }
@@ -54,6 +62,7 @@ bool FileClocks::Join(AVPacket* pkt, std::uint64_t fileBase, AVRational tb, bool
     const std::int64_t length = pkt->duration > 0 ? pkt->duration : std::max<std::int64_t>(duration, 0);
     const std::int64_t end = av_rescale_q(time + length, tb, kClock) + m_offset;
     m_packetEnd = std::max(m_packetEnd, end);
+    m_streamEnds[pkt->stream_index] = av_rescale_q(order + length, tb, kClock) + m_offset;
     if (picture) {
         m_pictures = true;
         m_pictureEnd = std::max(m_pictureEnd, end);

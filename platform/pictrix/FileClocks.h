@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -24,11 +25,12 @@ class FileClocks
 
   private:
     bool m_started = false;
-    bool m_timed = false;                  // the current file has given a time
-    bool m_pictures = false;               // the current file has given a picture
-    std::uint64_t m_base = 0;              // base of the current file
-    std::int64_t m_offset = 0;             // added to the current file's times, 90 kHz units
-    std::int64_t m_end = INT64_MIN;        // end of the previous file on the joined timeline
-    std::int64_t m_pictureEnd = INT64_MIN; // end of the latest picture
-    std::int64_t m_packetEnd = INT64_MIN;  // end of the latest packet
+    bool m_timed = false;                     // the current file has given a time
+    bool m_pictures = false;                  // the current file has given a picture
+    std::uint64_t m_base = 0;                 // base of the current file
+    std::int64_t m_offset = 0;                // added to the current file's times, 90 kHz units
+    std::int64_t m_end = INT64_MIN;           // end of the previous file on the joined timeline
+    std::int64_t m_pictureEnd = INT64_MIN;    // end of the latest picture
+    std::int64_t m_packetEnd = INT64_MIN;     // end of the latest packet
+    std::map<int, std::int64_t> m_streamEnds; // end of each stream's latest packet
 };
