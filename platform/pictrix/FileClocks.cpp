@@ -31,12 +31,13 @@ void FileClocks::Reset()
 bool FileClocks::Join(AVPacket* pkt, std::uint64_t fileBase, AVRational tb, bool picture,
                       std::int64_t duration)
 {
-    if (!m_started || fileBase != m_base) {
-        if (m_started)
+    if (!m_started || (fileBase != kSameFile && fileBase != m_base)) {
+        if (m_started && m_base != kSameFile) {
             m_end = m_pictures ? m_pictureEnd : m_packetEnd;
-        m_timed = !m_started; // the run's first file keeps its times
+            m_timed = false;
+            m_pictures = false;
+        }
         m_started = true;
-        m_pictures = false;
         m_base = fileBase;
     }
     const std::int64_t time = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;

@@ -15,6 +15,10 @@ extern "C" {
 class FileClocks
 {
   public:
+    // The base to give for a packet without a position: the parser's second and later frames of one
+    // stored packet have none, and belong to the file of the first.
+    static constexpr std::uint64_t kSameFile = ~std::uint64_t{0};
+
     // A new run: the file it starts in keeps its times.
     void Reset();
     // Moves pkt's times onto the joined timeline. fileBase: base of the file that holds the packet;

@@ -465,12 +465,11 @@ void Session::FinishData()
 
 void Session::JoinClocks(AVPacket* pkt)
 {
-    if (pkt->pos < 0)
-        return;
     const AVStream* stream = m_demux.Format()->streams[pkt->stream_index];
     const bool picture = pkt->stream_index == m_demux.VideoIndex();
-    if (m_clocks.Join(pkt, m_stream.FileBase(static_cast<std::uint64_t>(pkt->pos)), stream->time_base,
-                      picture, picture ? m_frameDuration : 0))
+    const std::uint64_t base =
+        pkt->pos >= 0 ? m_stream.FileBase(static_cast<std::uint64_t>(pkt->pos)) : FileClocks::kSameFile;
+    if (m_clocks.Join(pkt, base, stream->time_base, picture, picture ? m_frameDuration : 0))
         m_drainVideo = true;
 }
 
