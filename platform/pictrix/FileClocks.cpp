@@ -25,7 +25,7 @@ std::int64_t Shift(std::int64_t time, std::int64_t offset, AVRational tb)
 
 void FileClocks::Reset()
 {
-    *this = FileClocks{};
+    *this = FileClocks{std::move(m_spans)};
 }
 
 bool FileClocks::Join(AVPacket* pkt, std::uint64_t fileBase, AVRational tb, bool picture,
@@ -33,6 +33,7 @@ bool FileClocks::Join(AVPacket* pkt, std::uint64_t fileBase, AVRational tb, bool
 {
     if (!m_started || (fileBase != kSameFile && fileBase != m_base)) {
         if (m_started && m_base != kSameFile) {
+            m_previousBase = m_base;
             m_end = m_pictures ? m_pictureEnd : m_packetEnd;
             m_timed = false;
             m_pictures = false;
@@ -54,7 +55,14 @@ bool FileClocks::Join(AVPacket* pkt, std::uint64_t fileBase, AVRational tb, bool
                 ? std::llabs(av_rescale_q(order, tb, kClock) + m_offset - stream->second) <= kSameStream
                 : std::llabs(at - m_end) <= kOtherStream;
         if (m_end != INT64_MIN && !continues) {
-            m_offset += m_end - at;
+            // The new file's first picture follows the previous file's last; without the spans,
+            // its first time follows what was read of the previous file.
+            PictureSpan before, now;
+            if (m_spans && m_spans(m_previousBase, before) &&
+                m_spans(fileBase == kSameFile ? m_base : fileBase, now))
+                m_offset += before.end - now.first;
+            else
+                m_offset += m_end - at;
             restarts = true;
         }
     }

@@ -5,7 +5,10 @@
 // clock (a split series) keeps its times.
 #pragma once
 
+#include "PictureSpan.h"
+
 #include <cstdint>
+#include <functional>
 #include <map>
 
 extern "C" {
@@ -19,6 +22,11 @@ class FileClocks
     // stored packet have none, and belong to the file of the first.
     static constexpr std::uint64_t kSameFile = ~std::uint64_t{0};
 
+    // Where the pictures of the file at a base lie on its own clock; false when unknown.
+    using SpanSource = std::function<bool(std::uint64_t fileBase, PictureSpan& span)>;
+
+    explicit FileClocks(SpanSource spans = {}) : m_spans(std::move(spans)) {}
+
     // A new run: the file it starts in keeps its times.
     void Reset();
     // Moves pkt's times onto the joined timeline. fileBase: base of the file that holds the packet;
@@ -28,7 +36,9 @@ class FileClocks
     bool Join(AVPacket* pkt, std::uint64_t fileBase, AVRational tb, bool picture, std::int64_t duration);
 
   private:
+    SpanSource m_spans;
     bool m_started = false;
+    std::uint64_t m_previousBase = 0;
     bool m_timed = false;                     // the current file has given a time
     bool m_pictures = false;                  // the current file has given a picture
     std::uint64_t m_base = 0;                 // base of the current file

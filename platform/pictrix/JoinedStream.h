@@ -21,6 +21,9 @@ class JoinedStream
     // Base of the file that holds pos (the last file's base at or past the end).
     std::uint64_t FileBase(std::uint64_t pos) const;
 
+    // Index of the file that holds pos (the last file at or past the end).
+    std::size_t FileIndex(std::uint64_t pos) const { return PartIndex(pos); }
+
     // Reads up to n bytes at pos; the count read, 0 at the end, -1 on a read error.
     long Read(std::uint64_t pos, std::uint8_t* buf, long n) const;
 

@@ -103,6 +103,7 @@ void Session::CloseStream()
     m_audioStreamIndex = -1;
     m_stream.Close();
     m_index.Clear();
+    m_spans.clear();
     m_sync.Clear();
     m_sent.clear();
     ClearPictureQueue();
@@ -471,6 +472,21 @@ void Session::JoinClocks(AVPacket* pkt)
         pkt->pos >= 0 ? m_stream.FileBase(static_cast<std::uint64_t>(pkt->pos)) : FileClocks::kSameFile;
     if (m_clocks.Join(pkt, base, stream->time_base, picture, picture ? m_frameDuration : 0))
         m_drainVideo = true;
+}
+
+bool Session::FileSpan(std::uint64_t fileBase, PictureSpan& span)
+{
+    auto known = m_spans.find(fileBase);
+    if (known == m_spans.end()) {
+        PictureSpan read;
+        const std::size_t index = m_stream.FileIndex(fileBase);
+        const bool found = index < m_files.size() && ReadPictureSpan(m_files[index], read);
+        known = m_spans.emplace(fileBase, found ? std::optional<PictureSpan>(read) : std::nullopt).first;
+    }
+    if (!known->second)
+        return false;
+    span = *known->second;
+    return true;
 }
 
 // The decoder resets where a recording with other pictures begins: what it still holds comes out first.

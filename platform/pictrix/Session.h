@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,7 @@ class Session
     bool Step();
     void FinishData();
     void JoinClocks(AVPacket* pkt);
+    bool FileSpan(std::uint64_t fileBase, PictureSpan& span);
     void DrainVideo();
     void HandleVideoPacket(AVPacket* pkt);
     void HandleAudioPacket(AVPacket* pkt);
@@ -112,7 +115,8 @@ class Session
     AudioPath m_audio;
     AudioSync m_sync;
     IFrameIndex m_index;
-    FileClocks m_clocks;
+    FileClocks m_clocks{[this](std::uint64_t base, PictureSpan& span) { return FileSpan(base, span); }};
+    std::map<std::uint64_t, std::optional<PictureSpan>> m_spans; // read once per file, by its base
     int m_openError = PICTRIX_ERR_NO_FILES;
 
     // Audio settings.
