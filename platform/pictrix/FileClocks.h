@@ -36,6 +36,8 @@ class FileClocks
     bool Join(AVPacket* pkt, std::uint64_t fileBase, AVRational tb, bool picture, std::int64_t duration);
 
   private:
+    static constexpr std::int64_t kNone = INT64_MIN;
+
     SpanSource m_spans;
     bool m_started = false;
     std::uint64_t m_previousBase = 0;
@@ -43,8 +45,8 @@ class FileClocks
     bool m_pictures = false;                  // the current file has given a picture
     std::uint64_t m_base = 0;                 // base of the current file
     std::int64_t m_offset = 0;                // added to the current file's times, 90 kHz units
-    std::int64_t m_end = INT64_MIN;           // end of the previous file on the joined timeline
-    std::int64_t m_pictureEnd = INT64_MIN;    // end of the latest picture
-    std::int64_t m_packetEnd = INT64_MIN;     // end of the latest packet
+    std::int64_t m_end = kNone;               // end of the previous file on the joined timeline
+    std::int64_t m_pictureEnd = kNone;        // end of the latest picture
+    std::int64_t m_packetEnd = kNone;         // end of the latest packet
     std::map<int, std::int64_t> m_streamEnds; // end of each stream's latest packet
 };

@@ -6,12 +6,15 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace
 {
 constexpr AVRational kClock{1, 90000};
 constexpr int kFirstPackets = 16;               // enough to pass the leading pictures of a group
 constexpr std::int64_t kTailBytes = 512 * 1024; // holds the last pictures of a program stream
+// Times beyond this (years) come from damaged packets and are passed over.
+constexpr std::int64_t kLongest = std::int64_t{1} << 40;
 
 struct Input {
     AVFormatContext* fmt = nullptr;
@@ -41,7 +44,7 @@ bool ReadPictureSpan(const std::string& path, PictureSpan& span)
     std::int64_t first = INT64_MAX;
     for (int seen = 0; seen < kFirstPackets && av_read_frame(in.fmt, pkt) >= 0; av_packet_unref(pkt)) {
         video = VideoIndex(in.fmt, video);
-        if (pkt->stream_index != video || pkt->pts == AV_NOPTS_VALUE)
+        if (pkt->stream_index != video || pkt->pts == AV_NOPTS_VALUE || std::llabs(pkt->pts) > kLongest)
             continue;
         first = std::min(first, av_rescale_q(pkt->pts, in.fmt->streams[video]->time_base, kClock));
         ++seen;
