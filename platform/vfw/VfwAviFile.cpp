@@ -1,6 +1,7 @@
 // The AVI file functions of VfwApi.h over libavformat's avi muxer.
 #include "VfwAviFile.h"
 
+#include "DibView.h"
 #include "PixelShape.h"
 #include "TextConv.h"
 
@@ -238,6 +239,19 @@ HRESULT WriteRaw(AviStream* s, LONG start, LONG samples, const void* data, LONG 
         return WriteFrames(s, s->parserInput.data(), bytes);
     }
     AVStream* st = LavStream(s);
+    if (st->codecpar->codec_id == AV_CODEC_ID_RAWVIDEO && s->format.size() >= sizeof(BITMAPINFOHEADER)) {
+        // The muxer declares uncompressed RGB top-down (a negative height): bottom-up rows turn over.
+        BITMAPINFOHEADER bi;
+        std::memcpy(&bi, s->format.data(), sizeof bi);
+        const DibView rows = DibView::Of(bi, data);
+        if (rows.bits && rows.bottomUp && static_cast<std::size_t>(bytes) >= rows.Bytes()) {
+            s->topDown.resize(rows.Bytes());
+            for (int y = 0; y < rows.height; ++y)
+                std::memcpy(s->topDown.data() + static_cast<std::size_t>(y) * rows.stride, rows.Row(y),
+                            static_cast<std::size_t>(rows.stride));
+            data = s->topDown.data();
+        }
+    }
     // The position in the stream's own units (scale / rate seconds each).
     const AVRational unit =
         s->info.fccType == streamtypeVIDEO

@@ -28,6 +28,7 @@ struct AviStream {
     int index = -1;
     AVISTREAMINFOW info{};
     std::vector<BYTE> format;
+    std::vector<BYTE> topDown; // an uncompressed picture's rows as the file stores them
     // Framed audio (MPEG audio, AC-3) goes into the file one codec frame per chunk; the parser cuts
     // the byte stream into frames and the sample count places them.
     AVCodecParserContext* parser = nullptr;
