@@ -20,6 +20,7 @@ namespace
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 constexpr std::size_t kMaxHeldPictures = 30;
 constexpr std::size_t kRawFileBuffer = 32 * 1024; // a write error still ends the run soon after it
+constexpr std::size_t kMaxRawAhead = 64;          // packets of sound stored ahead of an I-frame
 
 int CopyText(const std::string& text, char* buffer)
 {
@@ -104,6 +105,7 @@ void Session::CloseStream()
     m_stream.Close();
     m_index.Clear();
     m_spans.clear();
+    DropRawAhead();
     m_sync.Clear();
     m_sent.clear();
     ClearPictureQueue();
@@ -341,6 +343,34 @@ void Session::OpenAudioPath()
         m_audioStreamIndex = wanted;
 }
 
+void Session::WriteRaw(const AVPacket* pkt)
+{
+    if (pkt->size > 0 && std::fwrite(pkt->data, 1, static_cast<std::size_t>(pkt->size), m_rawFile) !=
+                             static_cast<std::size_t>(pkt->size))
+        RawWriteFailed();
+}
+
+// The held sound that ends after the start picture's time (video time base) goes in first.
+void Session::WriteRawAhead(std::int64_t start)
+{
+    for (AVPacket* held : m_rawAhead) {
+        const AVStream* track = m_demux.Format()->streams[held->stream_index];
+        const bool reaches = start == AV_NOPTS_VALUE || held->pts == AV_NOPTS_VALUE ||
+                             av_rescale_q(held->pts + std::max<std::int64_t>(held->duration, 0),
+                                          track->time_base, m_demux.Video()->time_base) > start;
+        if (reaches && RawWanted())
+            WriteRaw(held);
+    }
+    DropRawAhead();
+}
+
+void Session::DropRawAhead()
+{
+    for (AVPacket* held : m_rawAhead)
+        av_packet_free(&held);
+    m_rawAhead.clear();
+}
+
 // ---- Runs ----
 
 int Session::Seek(std::uint64_t pos)
@@ -366,6 +396,7 @@ void Session::Reposition(std::uint64_t pos)
     m_eof = false;
     m_waitKey = true;
     m_clocks.Reset();
+    DropRawAhead();
     m_drainVideo = false;
     m_startPos = pos;
     m_fromStart = pos == 0;
@@ -512,6 +543,7 @@ void Session::HandleVideoPacket(AVPacket* pkt)
             return;
         }
         m_waitKey = false;
+        WriteRawAhead(pkt->pts);
     }
     if (!m_silent && IsAudioOnly()) {
         m_pktPending = false;
@@ -577,11 +609,17 @@ void Session::HandleAudioPacket(AVPacket* pkt)
     if (m_onlyStream >= 0)
         FollowTrack(pkt);
     if (RawWanted()) {
-        if (m_waitKey && !m_fromStart)
-            return; // an extraction starts with the run's first I-frame
-        if (pkt->size > 0 && std::fwrite(pkt->data, 1, static_cast<std::size_t>(pkt->size), m_rawFile) !=
-                                 static_cast<std::size_t>(pkt->size))
-            RawWriteFailed();
+        if (m_waitKey && !m_fromStart) {
+            // An extraction starts with the run's first I-frame; the sound stored ahead of it that
+            // reaches into its picture waits for the I-frame's time.
+            if (m_rawAhead.size() < kMaxRawAhead) {
+                AVPacket* copy = av_packet_clone(pkt);
+                if (copy)
+                    m_rawAhead.push_back(copy);
+            }
+            return;
+        }
+        WriteRaw(pkt);
         return;
     }
     // Decoded audio is kept from the seek point on: what lies before the first picture is cut when

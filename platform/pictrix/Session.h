@@ -103,6 +103,9 @@ class Session
     void DeliverAudio(std::int64_t limit);
     std::int64_t PictureEndFrame() const;
     void CloseRawFile();
+    void WriteRaw(const AVPacket* pkt);
+    void WriteRawAhead(std::int64_t start);
+    void DropRawAhead();
     void RawWriteFailed();
     void FlushRawFile();
 
@@ -125,9 +128,10 @@ class Session
     int m_audioOutput = PICTRIX_AUDIO_NONE;
     std::string m_audioFileName;
     std::FILE* m_rawFile = nullptr;
-    std::vector<char> m_rawBuffer; // m_rawFile's, kept until it is closed
-    bool m_rawFailed = false;      // the extracted file could not be written completely
-    int m_audioStreamIndex = -1;   // stream the audio path is open for
+    std::vector<char> m_rawBuffer;     // m_rawFile's, kept until it is closed
+    bool m_rawFailed = false;          // the extracted file could not be written completely
+    std::vector<AVPacket*> m_rawAhead; // owned: sound stored ahead of the start I-frame
+    int m_audioStreamIndex = -1;       // stream the audio path is open for
 
     // Reading state.
     AVPacket* m_pkt = nullptr;
