@@ -1,5 +1,6 @@
 // The downmix table, channel by channel, on frames built here: a coefficient in one channel must come
-// out on each side at that channel's mix level times the same channel decoded alone in 2/0.
+// out on each side at that channel's mix level times the same channel decoded alone in 2/0, also in
+// the blocks right after a change of mode.
 #include "FrameDriver.h"
 #include "Scenes.h"
 #include "Streams.h"
