@@ -149,7 +149,7 @@ void ComputeBitAllocation(Decoder& d, int fscod)
 {
     AudioBlock& a = d.blk;
     const Bsi& b = d.bsi;
-    bool changed = a.cplexpstr || a.lfeexpstr || a.baie || a.snroffste || a.deltbaie;
+    bool changed = a.cplexpstr || a.cplleake || a.lfeexpstr || a.baie || a.snroffste || a.deltbaie;
     for (int ch = 0; ch < kMaxChannels; ++ch)
         changed = changed || a.chexpstr[ch];
     if (!changed)
@@ -193,7 +193,7 @@ void ComputeBitAllocation(Decoder& d, int fscod)
         in.deltba = a.deltba[ch];
         ok = AllocateChannel(in, a.bap[ch]) && ok;
     }
-    if (a.cplinu && (allSlots || a.cplexpstr)) {
+    if (a.cplinu && (allSlots || a.cplexpstr || a.cplleake)) { // the leaks start its excitation
         in.exp = a.exp[kCplSlot];
         in.start = a.cplstrtmant;
         in.end = a.cplendmant;

@@ -83,6 +83,15 @@ struct AudioBlock {
     uint8_t bap[7][256];
 };
 
+constexpr int kPositions = 8; // speaker positions: L, C, R, S, Ls, Rs, LFE and 1+1's second channel
+
+// Where the overlap in `delay` comes from, so that it can be mixed again when the mix changes.
+struct OverlapSource {
+    double gains[kPositions][2];    // the gains it is mixed with, by speaker position and side
+    uint16_t acmod, nfchans, lfeon; // the mode of the block it comes from
+    bool inCoeffs;                  // `coeffs` and `blk.blksw` still hold that block's values
+};
+
 struct Decoder {
     SyncState sync;
     uint32_t headerCount = 0;             // frame bytes collected after the sync word
@@ -93,6 +102,7 @@ struct Decoder {
     AudioBlock blk;
     double coeffs[6][kBlockSamples]; // transform coefficients of the block
     double delay[2][kBlockSamples];  // per output side: second half of the previous mixed, windowed block
+    OverlapSource overlap;
     int16_t pcm[kPcmBlockBytes / 2]; // one frame of interleaved stereo output
     uint8_t out[kOutputBytes];
     bool error = false;

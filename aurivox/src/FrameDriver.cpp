@@ -20,6 +20,7 @@ void ResetDecoder(Decoder& d)
     std::memset(&d.blk, 0, sizeof d.blk);
     std::memset(d.coeffs, 0, sizeof d.coeffs);
     std::memset(d.delay, 0, sizeof d.delay);
+    std::memset(&d.overlap, 0, sizeof d.overlap);
     std::memset(d.pcm, 0, sizeof d.pcm);
     d.error = false;
     d.ditherState = 0;
@@ -31,7 +32,9 @@ bool DecodeFrame(Decoder& d)
 {
     ReadBsi(d);
     StartFrame(d);
+    MatchOverlapToMix(d);
     for (int block = 0; block < kBlocksPerFrame; ++block) {
+        d.overlap.inCoeffs = false; // the block's coefficients replace those of the overlap
         for (int ch = 0; ch < d.bsi.nfchans; ++ch)
             std::memset(d.coeffs[ch], 0, sizeof d.coeffs[ch]);
         if (d.bsi.lfeon)

@@ -158,7 +158,8 @@ void ReadAllocationFields(Decoder& d)
             a.lfefgaincod = Read(d, 3);
         }
     }
-    if (a.cplinu && (a.cplleake = Read(d, 1))) {
+    a.cplleake = a.cplinu ? Read(d, 1) : 0; // a stale flag would recompute the pointers every block
+    if (a.cplleake) {
         a.cplfleak = Read(d, 3);
         a.cplsleak = Read(d, 3);
     }

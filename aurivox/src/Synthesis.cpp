@@ -5,6 +5,7 @@
 #include "Tables.h"
 
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -127,6 +128,22 @@ struct MixGroup {
     int count;
 };
 
+// By side and transform length (0 long, 1 short).
+using MixGroups = MixGroup[2][2];
+
+// Adds one channel to the groups of its transform length; a side without gain takes nothing.
+void AddChannel(MixGroups& groups, const double* coeffs, bool shortBlocks, double left, double right)
+{
+    const double gains[2] = {left, right};
+    for (int side = 0; side < 2; ++side) {
+        MixGroup& g = groups[side][shortBlocks ? 1 : 0];
+        if (gains[side] != 0.0) {
+            g.coeffs[g.count] = coeffs;
+            g.gains[g.count++] = gains[side];
+        }
+    }
+}
+
 // The group's spectrum: the sum over the group of gain x coeffs[k], in term order, in `scratch`;
 // a channel alone at unit gain is its own spectrum.
 const double* Mix(const MixGroup& g, double* scratch)
@@ -162,25 +179,49 @@ void SynthesizeSide(const MixGroup& longGroup, const MixGroup& shortGroup, doubl
     }
 }
 
+enum Position { kLeft, kCentre, kRight, kSurround, kLeftSurround, kRightSurround, kLfe, kSecond };
+
+// Speaker position of each full-bandwidth slot by acmod, in A/52 channel order. The first channel of
+// 1+1 takes the centre's, so that it carries the overlap across a change between 1/0 and 1+1.
+const uint8_t kSlotPositions[8][kMaxChannels] = {
+    {kCentre, kSecond},
+    {kCentre},
+    {kLeft, kRight},
+    {kLeft, kCentre, kRight},
+    {kLeft, kRight, kSurround},
+    {kLeft, kCentre, kRight, kSurround},
+    {kLeft, kRight, kLeftSurround, kRightSurround},
+    {kLeft, kCentre, kRight, kLeftSurround, kRightSurround},
+};
+
+int PositionOf(int acmod, int slot)
+{
+    return slot == kLfeSlot ? static_cast<int>(kLfe) : kSlotPositions[acmod & 7][slot];
+}
+
+// The mix's gains by speaker position and side; a position it does not take has 0.
+void GainsByPosition(const Bsi& b, const MixTerm* terms, int count, double (*gains)[2])
+{
+    for (int p = 0; p < kPositions; ++p)
+        gains[p][0] = gains[p][1] = 0.0;
+    for (int t = 0; t < count; ++t) {
+        const int p = PositionOf(b.acmod, terms[t].slot);
+        gains[p][0] = terms[t].left;
+        gains[p][1] = terms[t].right;
+    }
+}
+
 } // namespace
 
 void SynthesizeSides(Decoder& d, double (*sides)[kBlockSamples])
 {
     MixTerm terms[6];
     const int count = MixTerms(d.bsi, terms);
-    // By side and transform length (0 long, 1 short); a channel without gain adds nothing.
-    MixGroup groups[2][2] = {};
+    MixGroups groups = {};
     for (int t = 0; t < count; ++t) {
         const int slot = terms[t].slot;
-        const int length = slot != kLfeSlot && d.blk.blksw[slot] ? 1 : 0;
-        for (int side = 0; side < 2; ++side) {
-            const double gain = side == 0 ? terms[t].left : terms[t].right;
-            MixGroup& g = groups[side][length];
-            if (gain != 0.0) {
-                g.coeffs[g.count] = d.coeffs[slot];
-                g.gains[g.count++] = gain;
-            }
-        }
+        AddChannel(groups, d.coeffs[slot], slot != kLfeSlot && d.blk.blksw[slot], terms[t].left,
+                   terms[t].right);
     }
     const Pair two = {2.0, 2.0};
     for (int side = 0; side < 2; ++side) {
@@ -193,6 +234,40 @@ void SynthesizeSides(Decoder& d, double (*sides)[kBlockSamples])
             Store(delay + n, Load(windowed + kBlockSamples + n));
         }
     }
+    OverlapSource& o = d.overlap;
+    GainsByPosition(d.bsi, terms, count, o.gains);
+    o.acmod = d.bsi.acmod;
+    o.nfchans = d.bsi.nfchans;
+    o.lfeon = d.bsi.lfeon;
+    o.inCoeffs = true;
+}
+
+void MatchOverlapToMix(Decoder& d)
+{
+    MixTerm terms[6];
+    const int count = MixTerms(d.bsi, terms);
+    double gains[kPositions][2];
+    GainsByPosition(d.bsi, terms, count, gains);
+    OverlapSource& o = d.overlap;
+    if (std::memcmp(gains, o.gains, sizeof gains) == 0)
+        return;
+    if (o.inCoeffs) {
+        // The transform is linear: the second half of the block's channels mixed with the new gains is
+        // the sum of their own second halves at those gains. A position the new mix lacks drops out.
+        MixGroups groups = {};
+        for (int slot = 0; slot < o.nfchans; ++slot) {
+            const double* g = gains[PositionOf(o.acmod, slot)];
+            AddChannel(groups, d.coeffs[slot], d.blk.blksw[slot], g[0], g[1]);
+        }
+        if (o.lfeon)
+            AddChannel(groups, d.coeffs[kLfeSlot], false, gains[kLfe][0], gains[kLfe][1]);
+        for (int side = 0; side < 2; ++side) {
+            double windowed[2 * kBlockSamples];
+            SynthesizeSide(groups[side][0], groups[side][1], windowed);
+            std::memcpy(d.delay[side], windowed + kBlockSamples, sizeof d.delay[side]);
+        }
+    }
+    std::memcpy(o.gains, gains, sizeof gains);
 }
 
 void SynthesizeBlock(Decoder& d, int block)

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Decode speed of aurivox-decode against ffmpeg on the same AC-3 files, in the same run:
-#   run-bench.sh AURIVOX_DECODE WORKDIR [SECONDS] [RUNS]
+#   run-bench.sh AURIVOX_DECODE WORKDIR [SECONDS] [RUNS] [BASELINE_DECODE]
 # Makes a 5.1 448 kbit/s and a 2.0 192 kbit/s stream of SECONDS (default 600) of tones over noise
 # with ffmpeg's AC-3 encoder, and decodes each RUNS times (default 7) to 16-bit stereo with
 # `aurivox-decode IN -` and `ffmpeg -i IN -ac 2 -f s16le -` (both to /dev/null, process start-up
-# included), the two tools taking turns run by run so that load from elsewhere hits both alike.
+# included), the tools taking turns run by run so that load from elsewhere hits them alike.
 # Prints the median wall and CPU times as times real time and the time ratio aurivox/ffmpeg (below
-# 1.0: Aurivox is faster).
+# 1.0: Aurivox is faster). BASELINE_DECODE, another aurivox-decode (say a copy saved before a change,
+# with its libaurivox.so.1 beside it, which it then loads), takes its turn as well and adds its
+# times and the ratio aurivox/baseline.
 set -euo pipefail
 
-decoder=${1:?usage: run-bench.sh AURIVOX_DECODE WORKDIR [SECONDS] [RUNS]}
-work=${2:?usage: run-bench.sh AURIVOX_DECODE WORKDIR [SECONDS] [RUNS]}
+usage="usage: run-bench.sh AURIVOX_DECODE WORKDIR [SECONDS] [RUNS] [BASELINE_DECODE]"
+decoder=${1:?$usage}
+work=${2:?$usage}
 seconds=${3:-600}
 runs=${4:-7}
+baseline=${5:-}
 mkdir -p "$work"
 
 ff() { ffmpeg -hide_banner -loglevel error -nostdin -y "$@"; }
@@ -40,29 +44,51 @@ median() { sort -g | sed -n "$(( (runs + 1) / 2 ))p"; }
 
 xrt() { echo "$seconds / $1" | bc -l; }
 
-printf '%-16s %-5s %10s %11s %10s %11s %8s\n' stream time "aurivox s" "aurivox xRT" "ffmpeg s" "ffmpeg xRT" ratio
+# The command line of an aurivox-decode run, with the library beside it first on the library path.
+ours() { # decoder input
+  printf '%q ' env LD_LIBRARY_PATH="$(cd "$(dirname "$1")" && pwd)" "$1" "$2" -
+}
+
+tools=(aurivox ffmpeg)
+[ -z "$baseline" ] || tools+=(baseline)
+header=(stream time "aurivox s" "aurivox xRT" "ffmpeg s" "ffmpeg xRT" "vs ffmpeg")
+[ -z "$baseline" ] || header+=("baseline s" "baseline xRT" "vs base")
+printf '%-10s %-5s' "${header[0]}" "${header[1]}"
+printf ' %12s' "${header[@]:2}"
+printf '\n'
 for spec in "5.1_448k 5.1 6 448k" "2.0_192k stereo 2 192k"; do
   set -- $spec
   in=$(make_stream "$1" "$2" "$3" "$4")
-  ours=("$decoder" "$in" -)
-  theirs=(ffmpeg -hide_banner -loglevel error -nostdin -i "$in" -ac 2 -f s16le -)
-  "${ours[@]}" > /dev/null   # warm the file cache for both
-  "${theirs[@]}" > /dev/null
-  ours_wall=() ours_cpu=() theirs_wall=() theirs_cpu=()
+  declare -A command=(
+    [aurivox]="$(ours "$decoder" "$in")"
+    [ffmpeg]="$(printf '%q ' ffmpeg -hide_banner -loglevel error -nostdin -i "$in" -ac 2 -f s16le -)"
+  )
+  [ -z "$baseline" ] || command[baseline]="$(ours "$baseline" "$in")"
+  for tool in "${tools[@]}"; do # warm the file cache and the libraries
+    eval "${command[$tool]}" > /dev/null
+  done
+  declare -A wall=() cpu=()
   for ((i = 0; i < runs; i++)); do
-    read -r w c <<< "$(timed "${ours[@]}")"
-    ours_wall+=("$w") ours_cpu+=("$c")
-    read -r w c <<< "$(timed "${theirs[@]}")"
-    theirs_wall+=("$w") theirs_cpu+=("$c")
+    for tool in "${tools[@]}"; do
+      read -r w c <<< "$(eval "timed ${command[$tool]}")"
+      wall[$tool]+="$w " cpu[$tool]+="$c "
+    done
   done
   for kind in cpu wall; do
-    if [ $kind = cpu ]; then
-      a=$(printf '%s\n' "${ours_cpu[@]}" | median) b=$(printf '%s\n' "${theirs_cpu[@]}" | median)
-    else
-      a=$(printf '%s\n' "${ours_wall[@]}" | median) b=$(printf '%s\n' "${theirs_wall[@]}" | median)
+    declare -A med=()
+    for tool in "${tools[@]}"; do
+      if [ $kind = cpu ]; then list=${cpu[$tool]}; else list=${wall[$tool]}; fi
+      med[$tool]=$(printf '%s\n' $list | median)
+    done
+    printf '%-10s %-5s %12.4f %12.0f %12.4f %12.0f %12.3f' "$1" $kind "${med[aurivox]}" \
+      "$(xrt "${med[aurivox]}")" "${med[ffmpeg]}" "$(xrt "${med[ffmpeg]}")" \
+      "$(echo "${med[aurivox]} / ${med[ffmpeg]}" | bc -l)"
+    if [ -n "$baseline" ]; then
+      printf ' %12.4f %12.0f %12.3f' "${med[baseline]}" "$(xrt "${med[baseline]}")" \
+        "$(echo "${med[aurivox]} / ${med[baseline]}" | bc -l)"
     fi
-    printf '%-16s %-5s %10.4f %11.0f %10.4f %11.0f %8.3f\n' "$1" $kind "$a" "$(xrt "$a")" "$b" "$(xrt "$b")" \
-      "$(echo "$a / $b" | bc -l)"
+    printf '\n'
   done
+  unset command wall cpu med
 done
-echo "($seconds s streams, median of $runs alternating runs, process start-up included; ratio = aurivox / ffmpeg time)"
+echo "($seconds s streams, median of $runs alternating runs, process start-up included; vs = aurivox time / the other's)"

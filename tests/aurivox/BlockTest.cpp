@@ -454,6 +454,74 @@ TEST(Coupling, CoordinatesScaleTheCouplingChannelAndPhaseFlagsNegateChannel1)
     }
 }
 
+// The coupling channel's pointers as the standard computes them, band by band: power spectral
+// density, band integration, excitation from the two leaks without low-frequency compensation,
+// masking curve at 48 kHz, no delta segments, then offset, floor and the pointer table.
+std::vector<int> StandardCouplingBap(const uint8_t* exp, int start, int end, const BlockSpec& p, int fleak,
+                                     int sleak)
+{
+    const auto logAdd = [](int a, int b) {
+        const int address = std::min(std::abs(a - b) >> 1, 255);
+        return std::max(a, b) + aurivox::kLogAdd[address];
+    };
+    const int snroffset = ((p.csnroffst - 15) << 6) + (p.cplfsnroffst << 2);
+    const int floor = aurivox::kFloor[p.floorcod];
+    const int knee = aurivox::kDbPerBit[p.dbpbcod];
+    int fast = 256 * fleak + 768;
+    int slow = 256 * sleak + 768;
+    std::vector<int> bap;
+    for (int band = aurivox::kMaskTab[start]; band <= aurivox::kMaskTab[end - 1]; ++band) {
+        const int first = std::max(start, int(aurivox::kBandStart[band]));
+        const int last = std::min(end, aurivox::kBandStart[band] + aurivox::kBandSize[band]);
+        int bandPsd = 3072 - 128 * exp[first];
+        for (int bin = first + 1; bin < last; ++bin)
+            bandPsd = logAdd(bandPsd, 3072 - 128 * exp[bin]);
+        fast = std::max(fast - aurivox::kFastDecay[p.fdcycod], bandPsd - aurivox::kFastGain[p.cplfgaincod]);
+        slow = std::max(slow - aurivox::kSlowDecay[p.sdcycod], bandPsd - aurivox::kSlowGain[p.sgaincod]);
+        int excite = std::max(fast, slow);
+        if (bandPsd < knee)
+            excite += (knee - bandPsd) >> 2;
+        const int mask = std::max(excite, int(aurivox::kHearingThreshold[0][band]));
+        const int m = (std::max(mask - snroffset - floor, 0) & 0x1fe0) + floor;
+        for (int bin = first; bin < last; ++bin)
+            bap.push_back(aurivox::kBapTab[std::clamp((3072 - 128 * exp[bin] - m) >> 5, 0, 63)]);
+    }
+    return bap;
+}
+
+// Blocks that send only new coupling leaks get pointers from them; the blocks after keep them.
+TEST(BitAllocation, NewCouplingLeaksRecomputeTheCouplingPointers)
+{
+    FrameSpec f = CoupledStereo({0, 0, 0}, false);
+    const int leaks[6][2] = {{1, 2}, {1, 2}, {7, 6}, {7, 6}, {0, 7}, {0, 7}}; // in effect per block
+    for (int b : {0, 2, 4}) {
+        BlockSpec& blk = f.blocks[static_cast<size_t>(b)];
+        blk.cplleake = true;
+        blk.cplfleak = leaks[b][0];
+        blk.cplsleak = leaks[b][1];
+    }
+    StreamBuilder builder;
+    auto d = NewDecoder();
+    std::vector<int> previous;
+    StepFrame(*d, builder.Frame(f), [&](Decoder& dec, int block) {
+        const aurivox::AudioBlock& a = dec.blk;
+        ASSERT_EQ(a.cplstrtmant, 61);
+        ASSERT_EQ(a.cplendmant, 109);
+        const auto expected = StandardCouplingBap(a.exp[aurivox::kCplSlot], 61, 109, f.blocks[0],
+                                                  leaks[block][0], leaks[block][1]);
+        const std::vector<int> actual(a.bap[aurivox::kCplSlot] + 61, a.bap[aurivox::kCplSlot] + 109);
+        EXPECT_EQ(actual, expected) << "block " << block;
+        if (block == 2 || block == 4) {
+            EXPECT_NE(expected, previous) << "the leaks of block " << block << " change the pointers";
+        }
+        previous = expected;
+        for (int k : {66, 80, 100}) {
+            const double want = 0.5 * 0.5 * std::ldexp(1.0, -a.exp[aurivox::kCplSlot][k]);
+            EXPECT_NEAR(dec.coeffs[0][k], want, want * 0.05) << "block " << block << " bin " << k;
+        }
+    });
+}
+
 struct RematrixCase {
     const char* name;
     bool coupling;

@@ -1,13 +1,15 @@
 // The fast inverse transforms against the A/52 transform equations evaluated directly, the mix before
-// the transform against transforming every channel alone and mixing afterwards, and the conversion of
-// mixed values to 16-bit samples.
+// the transform against transforming every channel alone and mixing afterwards (also across changes
+// of mode), and the conversion of mixed values to 16-bit samples.
 #include "FrameDriver.h"
 #include "Synthesis.h"
 #include "Tables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -89,9 +91,13 @@ TEST_P(TransformTest, SingleCoefficientAtEachEdge)
 INSTANTIATE_TEST_SUITE_P(LongAndShort, TransformTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Short" : "Long"; });
 
+struct Mode {
+    int acmod, lfeon, cmixlev, surmixlev;
+};
+
 struct SynthesisCase {
     const char* name;
-    int acmod, lfeon, cmixlev, surmixlev;
+    std::vector<Mode> modes;     // per block; the last one holds for the blocks after
     std::vector<unsigned> blksw; // per block: bit ch set when channel ch uses the short pair
 };
 
@@ -100,6 +106,13 @@ void PrintTo(const SynthesisCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Speaker position of each channel slot by acmod (the first channel of 1+1 takes the centre's).
+enum Position { kL, kC, kR, kS, kLs, kRs, kLfe, kCh2, kPositions };
+const int kSlotPositions[8][5] = {{kC, kCh2},         {kC},
+                                  {kL, kR},           {kL, kC, kR},
+                                  {kL, kR, kS},       {kL, kC, kR, kS},
+                                  {kL, kR, kLs, kRs}, {kL, kC, kR, kLs, kRs}};
+
 class MixBeforeTransform : public ::testing::TestWithParam<SynthesisCase>
 {
   protected:
@@ -107,40 +120,52 @@ class MixBeforeTransform : public ::testing::TestWithParam<SynthesisCase>
 };
 
 // The straightforward synthesis: each channel transformed and overlapped with its own delay buffer,
-// then mixed with its gains.
+// then mixed with the gains of the block being output. A channel keeps its delay across a change of
+// mode by speaker position; a position the block does not carry leaves no delay behind.
 TEST_P(MixBeforeTransform, MatchesMixingEveryChannelAfterItsOwnTransform)
 {
     const SynthesisCase& c = GetParam();
     auto d = std::make_unique<aurivox::Decoder>();
     aurivox::ResetDecoder(*d);
-    d->bsi.acmod = static_cast<uint16_t>(c.acmod);
-    d->bsi.lfeon = static_cast<uint16_t>(c.lfeon);
     static const uint16_t kFullChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
-    d->bsi.nfchans = kFullChannels[c.acmod];
-    d->bsi.cmixlev = static_cast<uint16_t>(c.cmixlev);
-    d->bsi.surmixlev = static_cast<uint16_t>(c.surmixlev);
-    aurivox::MixTerm terms[6];
-    const int count = aurivox::MixTerms(d->bsi, terms);
-    std::mt19937 rng(static_cast<unsigned>(c.acmod * 16 + c.lfeon));
+    std::mt19937 rng(static_cast<unsigned>(c.modes[0].acmod * 16 + c.modes[0].lfeon));
     std::uniform_real_distribution<double> value(-0.05, 0.05);
-    double delay[6][256] = {};
+    double delay[kPositions][256] = {};
     for (size_t block = 0; block < c.blksw.size(); ++block) {
+        const Mode& m = c.modes[std::min(block, c.modes.size() - 1)];
+        d->bsi.acmod = static_cast<uint16_t>(m.acmod);
+        d->bsi.lfeon = static_cast<uint16_t>(m.lfeon);
+        d->bsi.nfchans = kFullChannels[m.acmod];
+        d->bsi.cmixlev = static_cast<uint16_t>(m.cmixlev);
+        d->bsi.surmixlev = static_cast<uint16_t>(m.surmixlev);
+        aurivox::MatchOverlapToMix(*d); // as at the start of every frame
+        aurivox::MixTerm terms[6];
+        const int count = aurivox::MixTerms(d->bsi, terms);
         for (int ch = 0; ch < 5; ++ch)
             d->blk.blksw[ch] = static_cast<uint16_t>((c.blksw[block] >> ch) & 1u);
         for (int slot = 0; slot < 6; ++slot)
             for (int k = 0; k < 256; ++k)
                 d->coeffs[slot][k] = slot == aurivox::kLfeSlot && k >= 7 ? 0.0 : value(rng);
+        double samples[6][256] = {};
+        double next[kPositions][256] = {};
+        for (int slot = 0; slot < 6; ++slot) {
+            const bool lfe = slot == aurivox::kLfeSlot;
+            if (lfe ? !m.lfeon : slot >= kFullChannels[m.acmod])
+                continue;
+            const int position = lfe ? kLfe : kSlotPositions[m.acmod][slot];
+            double windowed[512];
+            aurivox::TransformBlock(d->coeffs[slot], !lfe && d->blk.blksw[slot], windowed);
+            for (int n = 0; n < 256; ++n) {
+                samples[slot][n] = 2 * (windowed[n] + delay[position][n]);
+                next[position][n] = windowed[256 + n];
+            }
+        }
+        std::memcpy(delay, next, sizeof delay);
         double expected[2][256] = {};
         for (int t = 0; t < count; ++t) {
-            const int slot = terms[t].slot;
-            double windowed[512];
-            aurivox::TransformBlock(d->coeffs[slot], slot != aurivox::kLfeSlot && d->blk.blksw[slot],
-                                    windowed);
             for (int n = 0; n < 256; ++n) {
-                const double sample = 2 * (windowed[n] + delay[slot][n]);
-                delay[slot][n] = windowed[256 + n];
-                expected[0][n] += terms[t].left * sample;
-                expected[1][n] += terms[t].right * sample;
+                expected[0][n] += terms[t].left * samples[terms[t].slot][n];
+                expected[1][n] += terms[t].right * samples[terms[t].slot][n];
             }
         }
         double sides[2][256];
@@ -154,14 +179,29 @@ TEST_P(MixBeforeTransform, MatchesMixingEveryChannelAfterItsOwnTransform)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, MixBeforeTransform,
-    ::testing::Values(SynthesisCase{"ThreeTwoLfeAllLong", 7, 1, 0, 0, {0, 0, 0}},
-                      SynthesisCase{"ThreeTwoLfeAllShort", 7, 1, 1, 1, {0x1f, 0x1f, 0x1f}},
-                      SynthesisCase{"ThreeTwoLfeLengthsMixed", 7, 1, 2, 1, {0, 0x05, 0x1a, 0, 0x1f, 0x01, 0}},
-                      SynthesisCase{"StereoSwitching", 2, 0, 0, 0, {0, 1, 3, 2, 0, 2}},
-                      SynthesisCase{"DualMonoLfe", 0, 1, 0, 0, {0, 2, 1, 3, 0}},
-                      SynthesisCase{"MonoSwitching", 1, 0, 0, 0, {0, 1, 1, 0}},
-                      SynthesisCase{"TwoTwoSilentSurroundsLfe", 6, 1, 0, 2, {0, 0x0c, 0x03, 0x0f, 0}},
-                      SynthesisCase{"ThreeOneSwitching", 5, 0, 3, 3, {0x08, 0x07, 0, 0x0f}}),
+    ::testing::Values(
+        SynthesisCase{"ThreeTwoLfeAllLong", {{7, 1, 0, 0}}, {0, 0, 0}},
+        SynthesisCase{"ThreeTwoLfeAllShort", {{7, 1, 1, 1}}, {0x1f, 0x1f, 0x1f}},
+        SynthesisCase{"ThreeTwoLfeLengthsMixed", {{7, 1, 2, 1}}, {0, 0x05, 0x1a, 0, 0x1f, 0x01, 0}},
+        SynthesisCase{"StereoSwitching", {{2, 0, 0, 0}}, {0, 1, 3, 2, 0, 2}},
+        SynthesisCase{"DualMonoLfe", {{0, 1, 0, 0}}, {0, 2, 1, 3, 0}},
+        SynthesisCase{"MonoSwitching", {{1, 0, 0, 0}}, {0, 1, 1, 0}},
+        SynthesisCase{"TwoTwoSilentSurroundsLfe", {{6, 1, 0, 2}}, {0, 0x0c, 0x03, 0x0f, 0}},
+        SynthesisCase{"ThreeOneSwitching", {{5, 0, 3, 3}}, {0x08, 0x07, 0, 0x0f}},
+        // Changes of mode: the overlap of the block before is mixed with the new gains.
+        SynthesisCase{"StereoToThreeTwoLfeAndBack",
+                      {{2, 0, 0, 0}, {2, 0, 0, 0}, {7, 1, 0, 0}, {7, 1, 0, 0}, {2, 0, 0, 0}},
+                      {0, 0, 0, 0, 0, 0}},
+        SynthesisCase{"CentreLevelChanges", {{3, 0, 0, 0}, {3, 0, 2, 0}, {3, 0, 1, 0}}, {0, 0, 0}},
+        SynthesisCase{
+            "SurroundsOffAndOn", {{6, 0, 0, 0}, {6, 0, 0, 2}, {6, 0, 0, 2}, {6, 0, 0, 1}}, {0, 0, 0, 0}},
+        SynthesisCase{"LfeOffAndOn", {{7, 1, 0, 0}, {7, 0, 0, 0}, {7, 1, 0, 0}}, {0, 0, 0}},
+        SynthesisCase{"MonoToDualMonoToTwoOne",
+                      {{1, 0, 0, 0}, {0, 0, 0, 0}, {4, 0, 0, 0}, {5, 0, 1, 1}},
+                      {0, 0, 0, 0, 0}},
+        SynthesisCase{"LayoutChangesNextToShortBlocks",
+                      {{7, 1, 0, 0}, {6, 0, 0, 0}, {3, 0, 0, 0}, {7, 1, 1, 0}},
+                      {0x1f, 0x05, 0x02, 0x1a, 0x1f}}),
     [](const auto& info) { return info.param.name; });
 
 const double kPcmCases[][2] = {

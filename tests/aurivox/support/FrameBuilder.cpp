@@ -202,8 +202,13 @@ void PutSideInfo(BitWriter& w, const FrameSpec& f, const BlockSpec& b)
             w.Put(static_cast<uint32_t>(b.lfefgaincod), 3);
         }
     }
-    if (b.cplinu)
-        w.Put(0, 1); // cplleake
+    if (b.cplinu) {
+        w.Put(b.cplleake, 1);
+        if (b.cplleake) {
+            w.Put(static_cast<uint32_t>(b.cplfleak), 3);
+            w.Put(static_cast<uint32_t>(b.cplsleak), 3);
+        }
+    }
     w.Put(b.deltbaie, 1);
     if (b.deltbaie) {
         if (b.cplinu)

@@ -66,6 +66,8 @@ struct BlockSpec {
     std::array<int, 256> cplexps{};
     std::array<double, 256> cplmant{}; // wanted coupling mantissas (-1..1) by bin
     int cplfsnroffst = 8, cplfgaincod = 4;
+    bool cplleake = false; // sends new coupling leaks (with coupling in use)
+    int cplfleak = 0, cplsleak = 0;
     int cpldeltbae = 2;
     std::vector<DeltaSegment> cpldeltas;
     bool rematstr = false;
