@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 
 namespace
 {
@@ -235,6 +236,42 @@ TEST(Threads, APausedRunHasTheSerialFilesOnDisk)
     EXPECT_EQ(atPause[0].size(), 4u * 30u);
     EXPECT_TRUE(atPause[1] == atPause[0]);
     EXPECT_TRUE(atEnd[1] == atEnd[0]);
+}
+
+// A pass left by an exception (the status drawn after a stopped run fails to allocate) ends the
+// writers' threads and closes the run as a failed one, reported once: its AVI file goes, the program
+// may close and open sources, and the next play writes every picture.
+TEST(Threads, APassLeftByAnExceptionEndsTheWritersAndTheRun)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("lpcm.mpg"), 0);
+    h.view->SetThreads(3);
+    Avi(h, kMjpg);
+    h.doc->m_bOutJPG = TRUE;
+    StopAt(h, 40);
+    bool thrown = false;
+    h.host.onStatus = [&](const StatusPicture&) {
+        if (!thrown && h.doc->m_nState == kStateStopped) {
+            thrown = true;
+            throw std::bad_alloc();
+        }
+    };
+    h.view->OnCommand(cmd::kPlay);
+    ASSERT_TRUE(thrown);
+    EXPECT_FALSE(h.view->WritersOnThreads());
+    EXPECT_FALSE(h.doc->IsModified());
+    EXPECT_TRUE(h.view->CanOpenSource());
+    ASSERT_EQ(h.host.errorBoxes.size(), 1u);
+    EXPECT_EQ(h.host.errorBoxes[0].caption, L"Error.No.-004");
+    const fs::path avi = h.out / "Enc_lpcm.avi";
+    EXPECT_FALSE(fs::exists(avi)) << "an incomplete file";
+
+    h.host.onPump = nullptr;
+    h.host.onStatus = nullptr;
+    h.view->OnCommand(cmd::kPlay);
+    EXPECT_EQ(h.host.errorBoxes.size(), 1u);
+    EXPECT_GT(h.view->FrameCount(), 40);
+    EXPECT_EQ(DecodedFrames(avi.string()), h.view->FrameCount());
 }
 
 } // namespace

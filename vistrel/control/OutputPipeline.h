@@ -41,6 +41,7 @@ class OutputPipeline
     // Bytes that stay valid while a posted write needs them: a copy when workers take the writes.
     std::shared_ptr<const BYTE> Keep(const BYTE* bits, std::size_t bytes) const;
 
+    bool Threaded() const { return m_images.Threaded(); }
     WorkerPool& Images() { return m_images; }
     WorkerPool& Avi() { return m_avi; }
     WorkerPool& Wmv() { return m_wmv; }
@@ -84,4 +85,18 @@ class OutputPipeline
     WorkerPool m_mp4;
     std::mutex m_recordsMutex;
     std::vector<ImageRecord> m_records;
+};
+
+// Starts the writers' threads for an output run and stops them on every way out of its scope, so
+// that no thread is left writing when the run's writers close or the next run opens them.
+class OutputThreads
+{
+  public:
+    OutputThreads(OutputPipeline& outputs, int threads) : m_outputs(outputs) { outputs.Start(threads); }
+    ~OutputThreads() { m_outputs.Stop(); }
+    OutputThreads(const OutputThreads&) = delete;
+    OutputThreads& operator=(const OutputThreads&) = delete;
+
+  private:
+    OutputPipeline& m_outputs;
 };

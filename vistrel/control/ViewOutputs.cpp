@@ -213,25 +213,14 @@ void CVistrelView::SeekToRunStart()
 
 void CVistrelView::RunPasses()
 {
-    const int passes = InFirstOfTwoPasses() ? 2 : 1;
-    m_outputs.Start(m_nThreads);
-    for (int pass = 0; pass < passes; ++pass) {
-        SeekToRunStart();
-        int e = RunDecode();
-        if (e == 0) {
-            if (m_doc.m_nState == kStateStopped)
-                break;
-            e = Wmv().EndPass();
-            if (e == 0)
-                e = Mp4().EndPass();
-            if (e == 0)
-                continue;
-        }
-        Report(e);
-        break;
+    try {
+        const OutputThreads threads(m_outputs, m_nThreads);
+        RunEachPass();
+    } catch (...) {
+        // The writers' threads have ended; the run closes as a failed one.
+        Report(kErrUnknownException);
     }
     m_doc.SetModifiedFlag(FALSE);
-    m_outputs.Stop();
     if (AnyOutput())
         m_host.Beep();
     CloseWriters();
@@ -256,6 +245,26 @@ void CVistrelView::RunPasses()
     m_doc.m_nState = kStateStopped;
     m_host.Invalidate();
     LayoutSlider();
+}
+
+void CVistrelView::RunEachPass()
+{
+    const int passes = InFirstOfTwoPasses() ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        SeekToRunStart();
+        int e = RunDecode();
+        if (e == 0) {
+            if (m_doc.m_nState == kStateStopped)
+                break;
+            e = Wmv().EndPass();
+            if (e == 0)
+                e = Mp4().EndPass();
+            if (e == 0)
+                continue;
+        }
+        Report(e);
+        break;
+    }
 }
 
 void CVistrelView::RemoveRunFiles()

@@ -101,6 +101,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void OnPlay();
     int SetupOutputs();
     void SeekToRunStart();
+    // The passes of a play and the end of the run, whichever way the passes are left.
     void RunPasses();
     int WriteFrameOutputs(int count);
     // The frame rate handed to the writers: fps x 10000, times 0.8 with the 4/5 reduction.
@@ -225,6 +226,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // Threads for an output run's writers; 1 runs every write on the engine's thread.
     void SetThreads(int threads) override { m_nThreads = threads > 0 ? threads : 1; }
     int Threads() const { return m_nThreads; }
+    // The writers' threads run: only while an output run is on the stack.
+    bool WritersOnThreads() const { return m_outputs.Threaded(); }
 
   private:
     // Thrown by OnRunEnd (and a cancelled extraction format) to leave the run; not an error number.
@@ -235,6 +238,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void Guarded(const std::function<void()>& action);
     bool RunCommand(int id);
     int OpenSeries(const std::wstring& path);
+    // The decoding of one run until a handler ends it: 0, or the error number that ended it.
+    int DecodeUntilRunEnd();
     int Dispatch(int type);
     int OnDecodedFrame();
     [[noreturn]] void OnRunEnd();
@@ -246,6 +251,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     bool AviAudioOn();
     // The first of two passes (WMV or MP4) runs: no images, AVI or audio yet.
     bool InFirstOfTwoPasses();
+    void RunEachPass();
     int OpenMp4Output(const BITMAPINFOHEADER& format, int rate);
     // The AVI audio stream for PCM at rate: the format chooser when interactive, then the stream.
     int OpenAviAudio(int rate);
