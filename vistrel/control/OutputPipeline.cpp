@@ -38,6 +38,7 @@ void OutputPipeline::Stop()
     m_avi.Stop();
     m_wmv.Stop();
     m_mp4.Stop();
+    m_gate.Reset();
 }
 
 std::shared_ptr<const BYTE> OutputPipeline::Keep(const BYTE* bits, std::size_t bytes) const

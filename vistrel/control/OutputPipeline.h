@@ -37,6 +37,7 @@ class OutputPipeline
 
     // threads <= 1: every write runs at once on the engine's thread, as in the serial engine.
     void Start(int threads);
+    // Ends the run: drains, ends the threads and opens the error gate for the next run.
     void Stop();
     // Bytes that stay valid while a posted write needs them: a copy when workers take the writes.
     std::shared_ptr<const BYTE> Keep(const BYTE* bits, std::size_t bytes) const;
@@ -52,8 +53,9 @@ class OutputPipeline
     bool Failed() const { return m_gate.Failed(); }
     void Drain();
     // Drains; adds the image files written since the last call to written, in picture order, and
-    // returns the first error by order (0 if none). Image files of pictures after that error are
-    // removed: the serial engine stops before it writes them.
+    // returns the first error by order, once in a run (0 if none or taken already). Image files of
+    // pictures after that error are removed: the serial engine stops before it writes them. Until
+    // the run stops, nothing ordered after the error is written.
     int Settle(ImageFilesByType& written);
 
   private:

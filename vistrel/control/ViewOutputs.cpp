@@ -84,14 +84,13 @@ void CVistrelView::OnPlay()
     CPictrix& decoder = Decoder();
     decoder.SetAudioMode(2);
     decoder.SetAudioOutput(0, nullptr);
-    m_nRunError = 0;
-    m_runFiles.clear();
+    const OpenRun run(*this);
     const int e = SetupOutputs();
     if (e != 0) {
         m_doc.m_nAviAudio = 0;
+        Report(e);
         CloseWriters();
         RemoveRunFiles();
-        Report(e);
         return;
     }
     m_doc.m_nState = kStateRunning;

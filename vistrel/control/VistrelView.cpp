@@ -77,6 +77,8 @@ void CVistrelView::CloseWriters()
 void CVistrelView::Report(int number, const std::wstring& detail)
 {
     if (number != kNoError && number != kErrorCancelled) {
+        if (RunFailed())
+            return;
         if (m_nBatchNo != 0 && m_nBatchResult == 0)
             m_nBatchResult = number;
         if (m_nRunError == 0)

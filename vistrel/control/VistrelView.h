@@ -288,6 +288,25 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // holds the output size.
     void FollowPictureSize(const BITMAPINFOHEADER& picture);
     void FinishExtraction(int error);
+    // A play or an extraction, open for the scope of this object whichever way it is left.
+    class OpenRun
+    {
+      public:
+        explicit OpenRun(CVistrelView& view) : m_view(view)
+        {
+            view.m_nRunError = 0;
+            view.m_runFiles.clear();
+            view.m_bRunOpen = true;
+        }
+        ~OpenRun() { m_view.m_bRunOpen = false; }
+        OpenRun(const OpenRun&) = delete;
+        OpenRun& operator=(const OpenRun&) = delete;
+
+      private:
+        CVistrelView& m_view;
+    };
+    // The open play or extraction has failed.
+    bool RunFailed() const { return m_bRunOpen && m_nRunError != 0; }
 
     // Engine members (named as the design of the engine names them).
     int m_nFrameCount = 0;
@@ -313,6 +332,9 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     std::wstring m_strBatchProject;
     std::vector<BYTE> m_bufSilence;
     int m_nBatchResult = 0;
+    // A play or an extraction is open, from its start to its end. Its first error ends it and is its
+    // only report; nothing more is written after it.
+    bool m_bRunOpen = false;
     int m_nRunError = 0;                  // the first error number reported since the run began
     std::vector<std::wstring> m_runFiles; // the AVI, WMV, MP4 and audio files the run created
     ImageFilesByType m_imagesWritten;

@@ -25,13 +25,21 @@ bool ErrorGate::Passes(std::uint64_t key) const
 int ErrorGate::Take(std::uint64_t* key)
 {
     std::lock_guard lock(m_mutex);
-    const int error = m_error;
     if (key)
         *key = m_key;
+    if (m_taken)
+        return 0;
+    m_taken = m_error != 0;
+    return m_error;
+}
+
+void ErrorGate::Reset()
+{
+    std::lock_guard lock(m_mutex);
     m_key = kNoKey;
     m_error = 0;
+    m_taken = false;
     m_failed.store(false, std::memory_order_release);
-    return error;
 }
 
 WorkerPool::~WorkerPool()
