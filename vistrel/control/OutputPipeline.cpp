@@ -96,6 +96,16 @@ void OutputPipeline::Drain()
     m_mp4.Drain();
 }
 
+void OutputPipeline::Discard()
+{
+    // The video writers' queues go first: a frame whose compression is dropped then has no write
+    // waiting for it, and no sound is written after the last frame.
+    m_avi.Discard();
+    m_wmv.Discard();
+    m_mp4.Discard();
+    m_images.Discard();
+}
+
 int OutputPipeline::Settle(ImageFilesByType& written)
 {
     Drain();

@@ -52,6 +52,9 @@ class OutputPipeline
 
     bool Failed() const { return m_gate.Failed(); }
     void Drain();
+    // A stopped run: the writes that wait are dropped, those begun finish. Image files not begun are
+    // never made, and each video file ends at the last picture its writer has.
+    void Discard();
     // Drains; adds the image files written since the last call to written, in picture order, and
     // returns the first error by order, once in a run (0 if none or taken already). Image files of
     // pictures after that error are removed: the serial engine stops before it writes them. Until

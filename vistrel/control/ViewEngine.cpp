@@ -295,11 +295,13 @@ BOOL CVistrelView::PumpMessages()
 BOOL CVistrelView::WaitWhilePaused()
 {
     for (;;) {
+        // A paused run has everything decoded so far on disk before the user's next command, which
+        // may be a Stop that drops what still waits.
+        if (m_doc.m_nState == kStatePaused)
+            m_outputs.Drain();
         PumpMessages();
         if (m_doc.m_nState != kStatePaused)
             return TRUE;
-        // A paused run has everything decoded so far on disk.
-        m_outputs.Drain();
         m_host.Sleep(10);
     }
 }
@@ -325,6 +327,9 @@ void CVistrelView::OnStop()
             return;
     }
     m_doc.m_nState = kStateStopped;
+    // The run ends at what its writers have begun: the pictures that wait for them are dropped.
+    if (m_bOutputRun)
+        m_outputs.Discard();
 }
 
 void CVistrelView::OnMoveToStart()

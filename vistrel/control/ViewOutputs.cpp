@@ -320,8 +320,8 @@ void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& pi
         return;
     }
     // Such frames are compressed on the image workers and written in order by the AVI writer. Only
-    // the compression holds the promise: when the gate skips it, the write sees a broken promise
-    // (an exception, recorded after the earlier error) instead of waiting for ever.
+    // the compression holds the promise: when the gate skips it or a Stop drops it, the write sees a
+    // broken promise instead of waiting for ever.
     auto frame = std::make_shared<CompressedFrame>();
     auto compressed = std::make_shared<std::promise<int>>();
     std::shared_future<int> done = compressed->get_future().share();
@@ -331,8 +331,15 @@ void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& pi
         return e;
     });
     m_outputs.Avi().Post(key, [this, frame, done] {
-        // A failed compression has recorded its error under this key already.
-        return done.get() != 0 ? 0 : Avi().WriteCompressed(*frame);
+        // A failed compression has recorded its error under this key already; one skipped or dropped
+        // leaves nothing to write.
+        int compressed;
+        try {
+            compressed = done.get();
+        } catch (const std::future_error&) {
+            return 0;
+        }
+        return compressed != 0 ? 0 : Avi().WriteCompressed(*frame);
     });
 }
 

@@ -74,6 +74,19 @@ void WorkerPool::Drain()
     m_idle.wait(lock, [this] { return m_queue.empty() && m_busy == 0; });
 }
 
+void WorkerPool::Discard()
+{
+    std::deque<Queued> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_queue);
+        if (m_busy == 0)
+            m_idle.notify_all();
+    }
+    m_room.notify_all();
+    // The dropped tasks free what they hold here, outside the lock.
+}
+
 void WorkerPool::Stop()
 {
     {

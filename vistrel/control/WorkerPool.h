@@ -54,6 +54,8 @@ class WorkerPool
     void Post(std::uint64_t key, Task task);
     // Returns when every posted task has ended.
     void Drain();
+    // Drops the tasks that wait; those running go on.
+    void Discard();
     // Drains and ends the threads; later tasks run inside Post.
     void Stop();
     bool Threaded() const { return !m_threads.empty(); }
