@@ -1,9 +1,14 @@
 // The writers' pipeline with fake writers whose pace the test sets: a run's first error shuts out
-// everything ordered after it until the run ends, and a Stop drops the writes that wait.
+// everything ordered after it until the run ends, a Stop drops the writes that wait, and the copies
+// that wait for a slow writer stay within their bound in bytes.
+#include "KeptBuffers.h"
 #include "OutputPipeline.h"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -12,6 +17,9 @@ namespace
 {
 
 using Stage = OutputPipeline::Stage;
+
+constexpr std::size_t kMB = 1 << 20;
+constexpr std::size_t kBound = 10 * kMB;
 
 std::uint64_t Key(int picture, Stage stage)
 {
@@ -29,7 +37,7 @@ TEST(OutputPipeline, AfterTheFirstErrorNothingMoreIsWrittenUntilTheRunEnds)
             ++writes;
             return 0;
         };
-        outputs.Start(threads);
+        outputs.Start(threads, kBound);
         outputs.Avi().Post(Key(1, OutputPipeline::kAviFrame), write);
         outputs.Avi().Post(Key(1, OutputPipeline::kAudio), [] { return 2115; });
         EXPECT_EQ(outputs.Settle(written), 2115);
@@ -43,7 +51,7 @@ TEST(OutputPipeline, AfterTheFirstErrorNothingMoreIsWrittenUntilTheRunEnds)
 
         outputs.Stop();
         EXPECT_FALSE(outputs.Failed());
-        outputs.Start(threads);
+        outputs.Start(threads, kBound);
         outputs.Avi().Post(Key(1, OutputPipeline::kAviFrame), write);
         EXPECT_EQ(outputs.Settle(written), 0);
         EXPECT_EQ(writes, 2) << "the next run writes again";
@@ -106,7 +114,7 @@ TEST(OutputPipeline, DiscardDropsTheWritesThatWaitAndTheBegunOnesFinish)
         SCOPED_TRACE(c.name);
         OutputPipeline outputs;
         HeldWrites held;
-        outputs.Start(3);
+        outputs.Start(3, kBound);
         WorkerPool& pool = (outputs.*c.pool)();
         const int waiting = 3;
         for (int picture = 1; picture <= c.running + waiting; ++picture)
@@ -119,6 +127,68 @@ TEST(OutputPipeline, DiscardDropsTheWritesThatWaitAndTheBegunOnesFinish)
         EXPECT_EQ(held.Done(), c.running);
         outputs.Stop();
     }
+}
+
+// Bytes the process holds from the heap.
+long long HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+// Large pictures for a writer that reads each one over several times: the heap never holds more
+// than the bound for them, and gives it back when the run stops.
+TEST(OutputPipeline, CopiesWaitingForASlowWriterStayWithinTheBound)
+{
+    constexpr std::size_t kPicture = 4 * kMB;
+    constexpr int kPictures = 12;
+    constexpr long long kSlack = static_cast<long long>(kMB);
+    std::vector<BYTE> picture(kPicture);
+    OutputPipeline outputs;
+    outputs.Start(3, kBound);
+    const long long before = HeapInUse();
+    std::atomic<long long> most{0};
+    std::atomic<int> whole{0};
+    for (int i = 0; i < kPictures; ++i) {
+        std::fill(picture.begin(), picture.end(), static_cast<BYTE>(i));
+        const std::shared_ptr<const BYTE> kept = outputs.Keep(picture.data(), kPicture);
+        outputs.Avi().Post(Key(i + 1, OutputPipeline::kAviFrame), [&, kept, i] {
+            const long long held = HeapInUse() - before;
+            for (long long seen = most.load(); held > seen && !most.compare_exchange_weak(seen, held);) {
+            }
+            bool same = true;
+            for (int pass = 0; pass < 8; ++pass)
+                same = same && std::all_of(kept.get(), kept.get() + kPicture,
+                                           [i](BYTE b) { return b == static_cast<BYTE>(i); });
+            whole += same ? 1 : 0;
+            return 0;
+        });
+    }
+    ImageFilesByType written;
+    EXPECT_EQ(outputs.Settle(written), 0);
+    EXPECT_EQ(whole, kPictures) << "each write reads its own picture";
+    EXPECT_LE(most.load(), static_cast<long long>(kBound) + kSlack);
+    outputs.Stop();
+    EXPECT_LE(HeapInUse() - before, kSlack) << "the spare copies go with the run";
+}
+
+TEST(KeptBuffers, SpareBlocksServeOnlyTheirSizeAndOneBlockMayPassTheBound)
+{
+    KeptBuffers buffers;
+    buffers.SetBound(kBound);
+    BYTE* large = buffers.Take(4 * kMB);
+    buffers.Give(large, 4 * kMB);
+    BYTE* small = buffers.Take(kMB);
+    EXPECT_NE(small, large) << "a spare of another size";
+    BYTE* again = buffers.Take(4 * kMB);
+    EXPECT_EQ(again, large);
+    buffers.Give(small, kMB);
+    buffers.Give(again, 4 * kMB);
+    buffers.FreeSpares();
+
+    BYTE* alone = buffers.Take(2 * kBound);
+    EXPECT_NE(alone, nullptr);
+    buffers.Give(alone, 2 * kBound);
 }
 
 } // namespace

@@ -213,7 +213,7 @@ void CVistrelView::SeekToRunStart()
 void CVistrelView::RunPasses()
 {
     try {
-        const OutputThreads threads(m_outputs, m_nThreads);
+        const OutputThreads threads(m_outputs, m_nThreads, m_nQueueBytes);
         RunEachPass();
     } catch (...) {
         // The writers' threads have ended; the run closes as a failed one.
@@ -355,13 +355,13 @@ bool CVistrelView::UnchangedPlanes(PictrixPlanes& planes)
 
 void CVistrelView::PostPlanes(int count, const PictrixPlanes& planes, bool mp4, bool wmv)
 {
-    std::array<std::shared_ptr<const BYTE>, 3> kept;
-    std::array<int, 3> pitches{};
-    for (std::size_t i = 0; i < 3; ++i) {
+    const auto bytes = [&planes](int i) {
         const int rows = i == 0 ? planes.height : planes.height / 2;
-        pitches[i] = planes.pitch[i];
-        kept[i] = m_outputs.Keep(planes.data[i], static_cast<std::size_t>(planes.pitch[i]) * rows);
-    }
+        return static_cast<std::size_t>(planes.pitch[i]) * rows;
+    };
+    const std::vector<std::shared_ptr<const BYTE>> kept =
+        m_outputs.Keep({{planes.data[0], bytes(0)}, {planes.data[1], bytes(1)}, {planes.data[2], bytes(2)}});
+    const std::array<int, 3> pitches{planes.pitch[0], planes.pitch[1], planes.pitch[2]};
     if (mp4)
         m_outputs.Mp4().Post(OutputPipeline::Key(count, OutputPipeline::kMp4Frame), [this, kept, pitches] {
             const BYTE* const data[3] = {kept[0].get(), kept[1].get(), kept[2].get()};

@@ -24,6 +24,7 @@ CVistrelView::CVistrelView(CVistrelDoc& doc, ViewHost& host) : m_doc(doc), m_hos
 {
     g_activeView = this;
     m_nExtractKind = GetProfileInt("data", "Conv", 1);
+    m_nQueueBytes = QueueBytesOfChoice(LoadQueueChoice(ApplicationProfile()));
 }
 
 CVistrelView::~CVistrelView()

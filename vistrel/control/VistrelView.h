@@ -21,6 +21,7 @@
 #include "MemBuff.h"
 #include "OutputPipeline.h"
 #include "PictrixWrapper.h"
+#include "QueueSetting.h"
 #include "StatusBoxes.h"
 #include "ThreadSetting.h"
 #include "TimeMmanager.h"
@@ -347,6 +348,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     bool m_bOutputRun = false; // a run that writes outputs is on the stack, running or paused
     PictureSize m_lastPicture; // the size of the picture filtered last
     int m_nThreads = ThreadsOfChoice(0);
+    std::size_t m_nQueueBytes = 0; // the bound of the copies that wait for the writers
     // Last of the members: its threads end before the writers they use go.
     OutputPipeline m_outputs;
 };
