@@ -176,6 +176,7 @@ void CVistrelView::OnPositionChanged()
 void CVistrelView::TakeCurrentFrame()
 {
     m_bFiltered = false;
+    m_bFilterFailed = false;
     m_pBits = nullptr;
     const BITMAPINFOHEADER h = Decoder().GetFrameHeader();
     if (m_bUnfilteredOpen)
@@ -210,6 +211,7 @@ BOOL CVistrelView::ApplyFilters()
         m_bufLumi.GetBuffer(bytes) ? Filter().ApplyLumi(m_pBits, m_bufLumi.m_pBuff, &h) : nullptr;
     if (!lumi) {
         m_pBits = decoder.GetFrameBits();
+        m_bFilterFailed = true;
         Report(kErrNoMemory);
         return FALSE;
     }
@@ -218,6 +220,7 @@ BOOL CVistrelView::ApplyFilters()
         return TRUE;
     if (!m_bufInterlace.GetBuffer(bytes)) {
         m_nDeinterlace = 0;
+        m_bFilterFailed = true;
         Report(kErrNoMemory);
         return FALSE;
     }
@@ -225,6 +228,7 @@ BOOL CVistrelView::ApplyFilters()
     if (!deinterlaced) {
         m_nDeinterlace = 0;
         m_pBits = decoder.GetFrameBits();
+        m_bFilterFailed = true;
         Report(kErrNoMemory);
         return FALSE;
     }

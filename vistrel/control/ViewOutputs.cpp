@@ -386,24 +386,32 @@ int CVistrelView::WriteFrameOutputs(int count)
     const bool unchanged = (m_doc.m_bOutMP4 || wmvTakesPlanes) && UnchangedPlanes(planes);
     const bool mp4Planes = m_doc.m_bOutMP4 && unchanged;
     const bool wmvPlanes = wmvTakesPlanes && unchanged;
-    if (mp4Planes || wmvPlanes)
-        PostPlanes(count, planes, mp4Planes, wmvPlanes);
-    if (!images && !avi && (wmvPlanes || !m_doc.m_bOutWMV) && (mp4Planes || !m_doc.m_bOutMP4))
-        return 0;
-    const BYTE* bits = CurrentBits();
-    if (!bits)
-        return kErrNoMemory;
-    BITMAPINFOHEADER h = Decoder().GetFrameHeader();
-    if (!m_bNoResize && AnyOutput()) {
-        Filter().SetClipRect(m_rcClip);
-        // Image outputs follow a picture that changes size; the buffer grows with them.
-        m_bufOut.GetBuffer(Rgb24Stride(m_bihOut.biWidth) * m_bihOut.biHeight);
-        bits = Filter().ApplyResize(bits, m_bufOut.m_pBuff, static_cast<std::size_t>(m_bufOut.GetBytes()), &h,
-                                    &m_bihOut);
+    const bool rgb = images || avi || (m_doc.m_bOutWMV && !wmvPlanes) || (m_doc.m_bOutMP4 && !mp4Planes);
+    const BYTE* bits = nullptr;
+    BITMAPINFOHEADER h{};
+    if (rgb) {
+        bits = CurrentBits();
+        // A failed filter step has been reported: the picture is shown, but goes into no file.
+        if (m_bFilterFailed)
+            return 0;
         if (!bits)
             return kErrNoMemory;
-        h = m_bihOut;
+        h = Decoder().GetFrameHeader();
+        if (!m_bNoResize && AnyOutput()) {
+            Filter().SetClipRect(m_rcClip);
+            // Image outputs follow a picture that changes size; the buffer grows with them.
+            m_bufOut.GetBuffer(Rgb24Stride(m_bihOut.biWidth) * m_bihOut.biHeight);
+            bits = Filter().ApplyResize(bits, m_bufOut.m_pBuff, static_cast<std::size_t>(m_bufOut.GetBytes()),
+                                        &h, &m_bihOut);
+            if (!bits)
+                return kErrNoMemory;
+            h = m_bihOut;
+        }
     }
+    if (mp4Planes || wmvPlanes)
+        PostPlanes(count, planes, mp4Planes, wmvPlanes);
+    if (!rgb)
+        return 0;
     const std::shared_ptr<const BYTE> picture =
         m_outputs.Keep(bits, static_cast<std::size_t>(Rgb24Stride(h.biWidth)) * std::abs(h.biHeight));
     if (images)

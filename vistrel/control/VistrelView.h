@@ -313,6 +313,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int m_nFrameCount = 0;
     const BYTE* m_pBits = nullptr;
     bool m_bFiltered = false; // m_pBits holds the latest picture filtered
+    // A filter step failed on the latest picture: it is shown unfiltered, but never written.
+    bool m_bFilterFailed = false;
     BOOL m_bNoResize = FALSE;
     CMemBuffBase<unsigned char> m_bufOut;
     CMemBuffBase<unsigned char> m_bufLumi;
