@@ -1,5 +1,6 @@
 // vistrel-cli on a disk that fills up part way, made as a limit on the size of the files it writes:
-// every writer ends the run with its error number, and what the run leaves is whole or gone.
+// every writer ends the run with its error number, reported once, and what the run leaves is whole or
+// gone.
 #include "CliProcess.h"
 #include "EngineHarness.h"
 
@@ -72,6 +73,14 @@ std::vector<fs::path> FilesWithExtension(const fs::path& folder, const std::stri
     return files;
 }
 
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 class FullDisk : public ::testing::TestWithParam<FullDiskCase>
 {
 };
@@ -95,6 +104,7 @@ TEST_P(FullDisk, TheRunFailsWithTheWritersErrorAndLeavesNoPartOfAFile)
     char failed[64];
     std::snprintf(failed, sizeof failed, "job.ini: failed, Error.No.%04d", c.error);
     EXPECT_NE(run.output.find(failed), std::string::npos) << run.output;
+    EXPECT_EQ(Occurrences(run.output, "Bat No."), 1) << "the first error, reported once\n" << run.output;
     for (const fs::path& file : FilesWithExtension(temp / "out", c.extension)) {
         EXPECT_LT(fs::file_size(file), limit) << file << " is cut at the limit";
         EXPECT_TRUE(DecodesWhole(file)) << file;

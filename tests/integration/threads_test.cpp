@@ -1,6 +1,7 @@
 // The engine's writers on worker threads: a run with one thread and the same run with three give
-// the same files, byte for byte, for every output kind and for runs that end early through Stop, an
-// error or the range end; a paused run has the serial engine's files on disk.
+// the same files, byte for byte, for every output kind and for runs that end early through an error
+// or the range end; a paused run has the serial engine's files on disk. Stop drops what waits for the
+// writers, so a stopped run keeps the serial run's first pictures.
 #include "EngineHarness.h"
 
 #include "CommandIds.h"
@@ -10,10 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
+#include <sstream>
+#include <thread>
 
 namespace
 {
@@ -169,12 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                     h.view->SetClipAndOutputSize(h.view->Clip(), 200, 150);
                 }},
         RunCase{"WavExtraction", "dvd/whole.vob", [](EngineHarness& h) { h.view->OnCommand(32819); }, true},
-        RunCase{"StopWithAviAndImages", "lpcm.mpg",
-                [](EngineHarness& h) {
-                    Avi(h, kMjpg);
-                    Images(h);
-                    StopAt(h, 40);
-                }},
         RunCase{"AnImageThatCannotBeWritten", "noaudio.mpg",
                 [](EngineHarness& h) {
                     Avi(h, kMjpg);
@@ -188,6 +190,105 @@ INSTANTIATE_TEST_SUITE_P(
                     h.view->SetRange({true, 0, 150000});
                 }}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// The MD5 of every picture that decoding the file's video gives, in order.
+std::vector<std::string> PictureMd5s(const fs::path& file)
+{
+    std::istringstream lines(
+        RunCapture("ffmpeg -v error -nostdin -i '" + file.string() + "' -map 0:v -f framemd5 - 2>&1"));
+    std::vector<std::string> md5s;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#')
+            md5s.push_back(line.substr(line.find_last_of(',') + 1));
+    return md5s;
+}
+
+// Stop drops what waits for the writers: the threaded run keeps the serial run's first image files,
+// whole, and an AVI file that plays the serial file's first pictures.
+TEST(Threads, StopKeepsTheFirstPicturesOfTheSerialFiles)
+{
+    std::vector<std::string> serialPictures;
+    Contents serialImages;
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        EngineHarness h;
+        ASSERT_EQ(h.Open("lpcm.mpg"), 0);
+        h.view->SetThreads(threads);
+        Avi(h, kMjpg);
+        Images(h);
+        StopAt(h, 40);
+        h.Play();
+        EXPECT_EQ(h.view->FrameCount(), 40);
+        EXPECT_TRUE(h.host.errorBoxes.empty());
+        const fs::path avi = h.out / "Enc_lpcm.avi";
+        EXPECT_EQ(RunCapture("ffmpeg -v error -nostdin -i '" + avi.string() + "' -f null - 2>&1"), "");
+        const std::vector<std::string> pictures = PictureMd5s(avi);
+        Contents images = ContentsOf(h.out);
+        images.erase(avi.filename().string());
+        if (threads == 1) {
+            EXPECT_EQ(pictures.size(), 40u);
+            EXPECT_EQ(images.size(), 4u * 40u);
+            serialPictures = pictures;
+            serialImages = images;
+            continue;
+        }
+        ASSERT_LE(pictures.size(), serialPictures.size());
+        EXPECT_TRUE(std::equal(pictures.begin(), pictures.end(), serialPictures.begin()));
+        for (const auto& [name, bytes] : images) {
+            const auto serial = serialImages.find(name);
+            ASSERT_NE(serial, serialImages.end()) << name;
+            EXPECT_TRUE(serial->second == bytes) << name << " differs";
+        }
+        for (const char* extension : {".bmp", ".jpg", ".tif", ".png"}) {
+            const std::vector<int> numbers = h.ImageNumbers(extension);
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                EXPECT_EQ(numbers[i], static_cast<int>(i) + 1)
+                    << extension << ": the first pictures, none left out";
+        }
+    }
+}
+
+// Stop while the three image writers are held up by pictures 5 to 7 (named pipes that nobody reads
+// until then): the pictures waiting behind them are never written, and those begun finish whole.
+TEST(Threads, StopDropsThePicturesWaitingForTheWriters)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("noaudio.mpg"), 0);
+    h.view->SetThreads(3);
+    h.doc->m_bOutJPG = TRUE;
+    const auto image = [&h](int number) {
+        char name[32];
+        std::snprintf(name, sizeof name, "noaudio %07d.jpg", number);
+        return h.out / name;
+    };
+    const int held[] = {5, 6, 7};
+    for (const int number : held)
+        ASSERT_EQ(::mkfifo(image(number).c_str(), 0600), 0);
+    std::vector<std::thread> readers;
+    std::vector<std::string> read(std::size(held));
+    h.host.onPump = [&] {
+        if (h.view->FrameCount() != 10 || h.doc->m_nState != kStateRunning)
+            return;
+        h.view->OnCommand(cmd::kStop);
+        for (std::size_t i = 0; i < std::size(held); ++i)
+            readers.emplace_back([&, i] {
+                std::ifstream in(image(held[i]), std::ios::binary);
+                read[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            });
+    };
+    h.Play();
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(h.view->FrameCount(), 10);
+    EXPECT_TRUE(h.host.errorBoxes.empty());
+    EXPECT_EQ(h.ImageNumbers(".jpg"), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(h.view->ImagesWritten()[static_cast<std::size_t>(ImageSequenceType::Jpeg)].count, 7);
+    for (std::size_t i = 0; i < std::size(held); ++i) {
+        const fs::path copy = h.temp / ("held" + std::to_string(i) + ".jpg");
+        std::ofstream(copy, std::ios::binary) << read[i];
+        EXPECT_EQ(VideoSize(copy.string()), std::make_pair(352, 240)) << "picture " << held[i] << " whole";
+    }
+}
 
 // The workers' own compressors code Motion JPEG with the stored choices, as the first one does.
 TEST(Threads, MjpgWorkersKeepTheStoredChromaSampling)
@@ -235,6 +336,42 @@ TEST(Threads, APausedRunHasTheSerialFilesOnDisk)
     EXPECT_EQ(atPause[0].size(), 4u * 30u);
     EXPECT_TRUE(atPause[1] == atPause[0]);
     EXPECT_TRUE(atEnd[1] == atEnd[0]);
+}
+
+// A pass left by an exception (the status drawn after a stopped run fails to allocate) ends the
+// writers' threads and closes the run as a failed one, reported once: its AVI file goes, the program
+// may close and open sources, and the next play writes every picture.
+TEST(Threads, APassLeftByAnExceptionEndsTheWritersAndTheRun)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("lpcm.mpg"), 0);
+    h.view->SetThreads(3);
+    Avi(h, kMjpg);
+    h.doc->m_bOutJPG = TRUE;
+    StopAt(h, 40);
+    bool thrown = false;
+    h.host.onStatus = [&](const StatusPicture&) {
+        if (!thrown && h.doc->m_nState == kStateStopped) {
+            thrown = true;
+            throw std::bad_alloc();
+        }
+    };
+    h.view->OnCommand(cmd::kPlay);
+    ASSERT_TRUE(thrown);
+    EXPECT_FALSE(h.view->WritersOnThreads());
+    EXPECT_FALSE(h.doc->IsModified());
+    EXPECT_TRUE(h.view->CanOpenSource());
+    ASSERT_EQ(h.host.errorBoxes.size(), 1u);
+    EXPECT_EQ(h.host.errorBoxes[0].caption, L"Error.No.-004");
+    const fs::path avi = h.out / "Enc_lpcm.avi";
+    EXPECT_FALSE(fs::exists(avi)) << "an incomplete file";
+
+    h.host.onPump = nullptr;
+    h.host.onStatus = nullptr;
+    h.view->OnCommand(cmd::kPlay);
+    EXPECT_EQ(h.host.errorBoxes.size(), 1u);
+    EXPECT_GT(h.view->FrameCount(), 40);
+    EXPECT_EQ(DecodedFrames(avi.string()), h.view->FrameCount());
 }
 
 } // namespace

@@ -3,14 +3,14 @@
 #include "WideFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
 
 // Frames and audio blocks that may wait for the AVI, WMV or MP4 writer: enough to ride over a slow
-// picture, few enough to keep memory close to the serial engine's.
+// picture; their bytes are bounded apart.
 constexpr std::size_t kWriterQueue = 8;
-constexpr std::size_t kSpareBuffers = 16;
 
 } // namespace
 
@@ -21,11 +21,12 @@ OutputPipeline::~OutputPipeline()
     Stop();
 }
 
-void OutputPipeline::Start(int threads)
+void OutputPipeline::Start(int threads, std::size_t queueBytes)
 {
     Stop();
     if (threads <= 1)
         return;
+    m_kept->SetBound(queueBytes);
     m_images.Start(threads, static_cast<std::size_t>(threads));
     m_avi.Start(1, kWriterQueue);
     m_wmv.Start(1, kWriterQueue);
@@ -38,47 +39,33 @@ void OutputPipeline::Stop()
     m_avi.Stop();
     m_wmv.Stop();
     m_mp4.Stop();
+    m_kept->FreeSpares();
+    m_gate.Reset();
 }
 
-std::shared_ptr<const BYTE> OutputPipeline::Keep(const BYTE* bits, std::size_t bytes) const
+std::vector<std::shared_ptr<const BYTE>> OutputPipeline::Keep(std::initializer_list<Span> spans)
 {
-    if (!m_images.Threaded())
-        return std::shared_ptr<const BYTE>(std::shared_ptr<const BYTE>(), bits);
-    std::vector<BYTE>* buffer = m_spare->Take();
-    buffer->assign(bits, bits + bytes);
-    return std::shared_ptr<const BYTE>(buffer->data(),
-                                       [spare = m_spare, buffer](const BYTE*) { spare->Give(buffer); });
-}
-
-std::vector<BYTE>* OutputPipeline::SpareBuffers::Take()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_buffers.empty()) {
-            std::vector<BYTE>* buffer = m_buffers.back();
-            m_buffers.pop_back();
-            return buffer;
-        }
+    std::vector<std::shared_ptr<const BYTE>> kept;
+    kept.reserve(spans.size());
+    if (!m_images.Threaded()) {
+        for (const Span& span : spans)
+            kept.emplace_back(std::shared_ptr<const BYTE>(), span.bits);
+        return kept;
     }
-    return new std::vector<BYTE>();
-}
-
-void OutputPipeline::SpareBuffers::Give(std::vector<BYTE>* buffer)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_buffers.size() < kSpareBuffers) {
-            m_buffers.push_back(buffer);
-            return;
-        }
+    std::size_t total = 0;
+    for (const Span& span : spans)
+        total += span.bytes;
+    BYTE* block = m_kept->Take(total);
+    const std::shared_ptr<const BYTE> owner(
+        block, [buffers = m_kept, total](const BYTE* b) { buffers->Give(const_cast<BYTE*>(b), total); });
+    BYTE* at = block;
+    for (const Span& span : spans) {
+        if (span.bytes > 0)
+            std::memcpy(at, span.bits, span.bytes);
+        kept.emplace_back(owner, at);
+        at += span.bytes;
     }
-    delete buffer;
-}
-
-OutputPipeline::SpareBuffers::~SpareBuffers()
-{
-    for (std::vector<BYTE>* buffer : m_buffers)
-        delete buffer;
+    return kept;
 }
 
 void OutputPipeline::RecordImage(int picture, ImageSequenceType type, const std::wstring& name)
@@ -93,6 +80,16 @@ void OutputPipeline::Drain()
     m_avi.Drain();
     m_wmv.Drain();
     m_mp4.Drain();
+}
+
+void OutputPipeline::Discard()
+{
+    // The video writers' queues go first: a frame whose compression is dropped then has no write
+    // waiting for it, and no sound is written after the last frame.
+    m_avi.Discard();
+    m_wmv.Discard();
+    m_mp4.Discard();
+    m_images.Discard();
 }
 
 int OutputPipeline::Settle(ImageFilesByType& written)

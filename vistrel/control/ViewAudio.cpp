@@ -107,8 +107,11 @@ int CVistrelView::OnAudioSilence()
 }
 
 // Every write failure ends the run as an error number: the decoder does not look at event results.
+// Sound that comes after the run's first error, later in the same decoding step, is not written.
 void CVistrelView::RoutePcm(BYTE* data, int bytes)
 {
+    if (RunFailed())
+        return;
     if (m_doc.m_bExtracting) {
         if (m_nExtractKind == 1 && m_wavOut.m_pClass->Write(data, bytes) < 0)
             throw kErrAudioOutput;
@@ -135,6 +138,9 @@ void CVistrelView::RoutePcm(BYTE* data, int bytes)
             m_outputs.Keep(reinterpret_cast<const BYTE*>(converted), static_cast<std::size_t>(k > 0 ? k : 0));
         m_outputs.Wmv().Post(key, [this, pcm, k] { return Wmv().WriteAudio(pcm.get(), k); });
     }
-    if (m_outputs.Failed())
-        throw SettleOutputs();
+    if (m_outputs.Failed()) {
+        const int e = SettleOutputs();
+        if (e != 0)
+            throw e;
+    }
 }

@@ -16,14 +16,51 @@ namespace
 // the events are served every so many steps, still hundreds of times a second.
 constexpr int kAudioStepsPerPump = 16;
 
+// A run's marks on the view, taken back on every way out of the run: a run left by an exception
+// must not keep the commands that wait for the end of every run disabled.
+class RunMarks
+{
+  public:
+    RunMarks(int& depth, bool& outputRun)
+        : m_depth(depth), m_outputRun(outputRun), m_outerOutputRun(outputRun)
+    {
+        ++m_depth;
+    }
+    ~RunMarks()
+    {
+        --m_depth;
+        m_outputRun = m_outerOutputRun;
+    }
+    RunMarks(const RunMarks&) = delete;
+    RunMarks& operator=(const RunMarks&) = delete;
+
+  private:
+    int& m_depth;
+    bool& m_outputRun;
+    const bool m_outerOutputRun;
+};
+
 } // namespace
 
 int CVistrelView::RunDecode()
 {
-    CPictrix& decoder = Decoder();
     int result = 0;
-    ++m_nRunDepth;
-    const bool outerOutputRun = m_bOutputRun;
+    {
+        const RunMarks marks(m_nRunDepth, m_bOutputRun);
+        result = DecodeUntilRunEnd();
+        // The writers' own failure comes second to the one that ended the run.
+        const int writers = SettleOutputs();
+        if (writers != 0 && result == 0)
+            Report(writers);
+    }
+    DrawStatus();
+    FillInfoDialog();
+    return result;
+}
+
+int CVistrelView::DecodeUntilRunEnd()
+{
+    CPictrix& decoder = Decoder();
     try {
         m_nFrameCount = 0;
         m_bNoResize = OutputIsIdentity() ? TRUE : FALSE;
@@ -54,19 +91,10 @@ int CVistrelView::RunDecode()
         }
         OnRunEnd();
     } catch (int value) {
-        result = value == kRunEndNormal ? 0 : value;
+        return value == kRunEndNormal ? 0 : value;
     } catch (...) {
-        result = kErrUnknownException;
+        return kErrUnknownException;
     }
-    // The writers' own failure comes second to the one that ended the run.
-    const int writers = SettleOutputs();
-    if (writers != 0 && result == 0)
-        Report(writers);
-    --m_nRunDepth;
-    m_bOutputRun = outerOutputRun;
-    DrawStatus();
-    FillInfoDialog();
-    return result;
 }
 
 int CVistrelView::OnDecoderEvent(int type)
@@ -148,6 +176,7 @@ void CVistrelView::OnPositionChanged()
 void CVistrelView::TakeCurrentFrame()
 {
     m_bFiltered = false;
+    m_bFilterFailed = false;
     m_pBits = nullptr;
     const BITMAPINFOHEADER h = Decoder().GetFrameHeader();
     if (m_bUnfilteredOpen)
@@ -182,6 +211,7 @@ BOOL CVistrelView::ApplyFilters()
         m_bufLumi.GetBuffer(bytes) ? Filter().ApplyLumi(m_pBits, m_bufLumi.m_pBuff, &h) : nullptr;
     if (!lumi) {
         m_pBits = decoder.GetFrameBits();
+        m_bFilterFailed = true;
         Report(kErrNoMemory);
         return FALSE;
     }
@@ -190,6 +220,7 @@ BOOL CVistrelView::ApplyFilters()
         return TRUE;
     if (!m_bufInterlace.GetBuffer(bytes)) {
         m_nDeinterlace = 0;
+        m_bFilterFailed = true;
         Report(kErrNoMemory);
         return FALSE;
     }
@@ -197,6 +228,7 @@ BOOL CVistrelView::ApplyFilters()
     if (!deinterlaced) {
         m_nDeinterlace = 0;
         m_pBits = decoder.GetFrameBits();
+        m_bFilterFailed = true;
         Report(kErrNoMemory);
         return FALSE;
     }
@@ -267,11 +299,13 @@ BOOL CVistrelView::PumpMessages()
 BOOL CVistrelView::WaitWhilePaused()
 {
     for (;;) {
+        // A paused run has everything decoded so far on disk before the user's next command, which
+        // may be a Stop that drops what still waits.
+        if (m_doc.m_nState == kStatePaused)
+            m_outputs.Drain();
         PumpMessages();
         if (m_doc.m_nState != kStatePaused)
             return TRUE;
-        // A paused run has everything decoded so far on disk.
-        m_outputs.Drain();
         m_host.Sleep(10);
     }
 }
@@ -297,6 +331,9 @@ void CVistrelView::OnStop()
             return;
     }
     m_doc.m_nState = kStateStopped;
+    // The run ends at what its writers have begun: the pictures that wait for them are dropped.
+    if (m_bOutputRun)
+        m_outputs.Discard();
 }
 
 void CVistrelView::OnMoveToStart()

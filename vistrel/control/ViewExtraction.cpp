@@ -18,8 +18,7 @@ void CVistrelView::OnExtractAudio()
     WriteProfileInt("data", "Conv", kind);
 
     CPictrix& decoder = Decoder();
-    m_nRunError = 0;
-    m_runFiles.clear();
+    const OpenRun run(*this);
     m_doc.m_nState = kStateRunning;
     if (kind == 0) {
         decoder.SetAudioMode(1);

@@ -84,14 +84,13 @@ void CVistrelView::OnPlay()
     CPictrix& decoder = Decoder();
     decoder.SetAudioMode(2);
     decoder.SetAudioOutput(0, nullptr);
-    m_nRunError = 0;
-    m_runFiles.clear();
+    const OpenRun run(*this);
     const int e = SetupOutputs();
     if (e != 0) {
         m_doc.m_nAviAudio = 0;
+        Report(e);
         CloseWriters();
         RemoveRunFiles();
-        Report(e);
         return;
     }
     m_doc.m_nState = kStateRunning;
@@ -213,25 +212,14 @@ void CVistrelView::SeekToRunStart()
 
 void CVistrelView::RunPasses()
 {
-    const int passes = InFirstOfTwoPasses() ? 2 : 1;
-    m_outputs.Start(m_nThreads);
-    for (int pass = 0; pass < passes; ++pass) {
-        SeekToRunStart();
-        int e = RunDecode();
-        if (e == 0) {
-            if (m_doc.m_nState == kStateStopped)
-                break;
-            e = Wmv().EndPass();
-            if (e == 0)
-                e = Mp4().EndPass();
-            if (e == 0)
-                continue;
-        }
-        Report(e);
-        break;
+    try {
+        const OutputThreads threads(m_outputs, m_nThreads, m_nQueueBytes);
+        RunEachPass();
+    } catch (...) {
+        // The writers' threads have ended; the run closes as a failed one.
+        Report(kErrUnknownException);
     }
     m_doc.SetModifiedFlag(FALSE);
-    m_outputs.Stop();
     if (AnyOutput())
         m_host.Beep();
     CloseWriters();
@@ -256,6 +244,26 @@ void CVistrelView::RunPasses()
     m_doc.m_nState = kStateStopped;
     m_host.Invalidate();
     LayoutSlider();
+}
+
+void CVistrelView::RunEachPass()
+{
+    const int passes = InFirstOfTwoPasses() ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        SeekToRunStart();
+        int e = RunDecode();
+        if (e == 0) {
+            if (m_doc.m_nState == kStateStopped)
+                break;
+            e = Wmv().EndPass();
+            if (e == 0)
+                e = Mp4().EndPass();
+            if (e == 0)
+                continue;
+        }
+        Report(e);
+        break;
+    }
 }
 
 void CVistrelView::RemoveRunFiles()
@@ -312,8 +320,8 @@ void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& pi
         return;
     }
     // Such frames are compressed on the image workers and written in order by the AVI writer. Only
-    // the compression holds the promise: when the gate skips it, the write sees a broken promise
-    // (an exception, recorded after the earlier error) instead of waiting for ever.
+    // the compression holds the promise: when the gate skips it or a Stop drops it, the write sees a
+    // broken promise instead of waiting for ever.
     auto frame = std::make_shared<CompressedFrame>();
     auto compressed = std::make_shared<std::promise<int>>();
     std::shared_future<int> done = compressed->get_future().share();
@@ -323,8 +331,15 @@ void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& pi
         return e;
     });
     m_outputs.Avi().Post(key, [this, frame, done] {
-        // A failed compression has recorded its error under this key already.
-        return done.get() != 0 ? 0 : Avi().WriteCompressed(*frame);
+        // A failed compression has recorded its error under this key already; one skipped or dropped
+        // leaves nothing to write.
+        int compressed;
+        try {
+            compressed = done.get();
+        } catch (const std::future_error&) {
+            return 0;
+        }
+        return compressed != 0 ? 0 : Avi().WriteCompressed(*frame);
     });
 }
 
@@ -340,13 +355,13 @@ bool CVistrelView::UnchangedPlanes(PictrixPlanes& planes)
 
 void CVistrelView::PostPlanes(int count, const PictrixPlanes& planes, bool mp4, bool wmv)
 {
-    std::array<std::shared_ptr<const BYTE>, 3> kept;
-    std::array<int, 3> pitches{};
-    for (std::size_t i = 0; i < 3; ++i) {
+    const auto bytes = [&planes](int i) {
         const int rows = i == 0 ? planes.height : planes.height / 2;
-        pitches[i] = planes.pitch[i];
-        kept[i] = m_outputs.Keep(planes.data[i], static_cast<std::size_t>(planes.pitch[i]) * rows);
-    }
+        return static_cast<std::size_t>(planes.pitch[i]) * rows;
+    };
+    const std::vector<std::shared_ptr<const BYTE>> kept =
+        m_outputs.Keep({{planes.data[0], bytes(0)}, {planes.data[1], bytes(1)}, {planes.data[2], bytes(2)}});
+    const std::array<int, 3> pitches{planes.pitch[0], planes.pitch[1], planes.pitch[2]};
     if (mp4)
         m_outputs.Mp4().Post(OutputPipeline::Key(count, OutputPipeline::kMp4Frame), [this, kept, pitches] {
             const BYTE* const data[3] = {kept[0].get(), kept[1].get(), kept[2].get()};
@@ -371,24 +386,32 @@ int CVistrelView::WriteFrameOutputs(int count)
     const bool unchanged = (m_doc.m_bOutMP4 || wmvTakesPlanes) && UnchangedPlanes(planes);
     const bool mp4Planes = m_doc.m_bOutMP4 && unchanged;
     const bool wmvPlanes = wmvTakesPlanes && unchanged;
-    if (mp4Planes || wmvPlanes)
-        PostPlanes(count, planes, mp4Planes, wmvPlanes);
-    if (!images && !avi && (wmvPlanes || !m_doc.m_bOutWMV) && (mp4Planes || !m_doc.m_bOutMP4))
-        return 0;
-    const BYTE* bits = CurrentBits();
-    if (!bits)
-        return kErrNoMemory;
-    BITMAPINFOHEADER h = Decoder().GetFrameHeader();
-    if (!m_bNoResize && AnyOutput()) {
-        Filter().SetClipRect(m_rcClip);
-        // Image outputs follow a picture that changes size; the buffer grows with them.
-        m_bufOut.GetBuffer(Rgb24Stride(m_bihOut.biWidth) * m_bihOut.biHeight);
-        bits = Filter().ApplyResize(bits, m_bufOut.m_pBuff, static_cast<std::size_t>(m_bufOut.GetBytes()), &h,
-                                    &m_bihOut);
+    const bool rgb = images || avi || (m_doc.m_bOutWMV && !wmvPlanes) || (m_doc.m_bOutMP4 && !mp4Planes);
+    const BYTE* bits = nullptr;
+    BITMAPINFOHEADER h{};
+    if (rgb) {
+        bits = CurrentBits();
+        // A failed filter step has been reported: the picture is shown, but goes into no file.
+        if (m_bFilterFailed)
+            return 0;
         if (!bits)
             return kErrNoMemory;
-        h = m_bihOut;
+        h = Decoder().GetFrameHeader();
+        if (!m_bNoResize && AnyOutput()) {
+            Filter().SetClipRect(m_rcClip);
+            // Image outputs follow a picture that changes size; the buffer grows with them.
+            m_bufOut.GetBuffer(Rgb24Stride(m_bihOut.biWidth) * m_bihOut.biHeight);
+            bits = Filter().ApplyResize(bits, m_bufOut.m_pBuff, static_cast<std::size_t>(m_bufOut.GetBytes()),
+                                        &h, &m_bihOut);
+            if (!bits)
+                return kErrNoMemory;
+            h = m_bihOut;
+        }
     }
+    if (mp4Planes || wmvPlanes)
+        PostPlanes(count, planes, mp4Planes, wmvPlanes);
+    if (!rgb)
+        return 0;
     const std::shared_ptr<const BYTE> picture =
         m_outputs.Keep(bits, static_cast<std::size_t>(Rgb24Stride(h.biWidth)) * std::abs(h.biHeight));
     if (images)

@@ -24,6 +24,7 @@ CVistrelView::CVistrelView(CVistrelDoc& doc, ViewHost& host) : m_doc(doc), m_hos
 {
     g_activeView = this;
     m_nExtractKind = GetProfileInt("data", "Conv", 1);
+    m_nQueueBytes = QueueBytesOfChoice(LoadQueueChoice(ApplicationProfile()));
 }
 
 CVistrelView::~CVistrelView()
@@ -77,6 +78,8 @@ void CVistrelView::CloseWriters()
 void CVistrelView::Report(int number, const std::wstring& detail)
 {
     if (number != kNoError && number != kErrorCancelled) {
+        if (RunFailed())
+            return;
         if (m_nBatchNo != 0 && m_nBatchResult == 0)
             m_nBatchResult = number;
         if (m_nRunError == 0)

@@ -21,6 +21,7 @@
 #include "MemBuff.h"
 #include "OutputPipeline.h"
 #include "PictrixWrapper.h"
+#include "QueueSetting.h"
 #include "StatusBoxes.h"
 #include "ThreadSetting.h"
 #include "TimeMmanager.h"
@@ -101,6 +102,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void OnPlay();
     int SetupOutputs();
     void SeekToRunStart();
+    // The passes of a play and the end of the run, whichever way the passes are left.
     void RunPasses();
     int WriteFrameOutputs(int count);
     // The frame rate handed to the writers: fps x 10000, times 0.8 with the 4/5 reduction.
@@ -225,6 +227,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // Threads for an output run's writers; 1 runs every write on the engine's thread.
     void SetThreads(int threads) override { m_nThreads = threads > 0 ? threads : 1; }
     int Threads() const { return m_nThreads; }
+    // The writers' threads run: only while an output run is on the stack.
+    bool WritersOnThreads() const { return m_outputs.Threaded(); }
 
   private:
     // Thrown by OnRunEnd (and a cancelled extraction format) to leave the run; not an error number.
@@ -235,6 +239,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void Guarded(const std::function<void()>& action);
     bool RunCommand(int id);
     int OpenSeries(const std::wstring& path);
+    // The decoding of one run until a handler ends it: 0, or the error number that ended it.
+    int DecodeUntilRunEnd();
     int Dispatch(int type);
     int OnDecodedFrame();
     [[noreturn]] void OnRunEnd();
@@ -246,6 +252,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     bool AviAudioOn();
     // The first of two passes (WMV or MP4) runs: no images, AVI or audio yet.
     bool InFirstOfTwoPasses();
+    void RunEachPass();
     int OpenMp4Output(const BITMAPINFOHEADER& format, int rate);
     // The AVI audio stream for PCM at rate: the format chooser when interactive, then the stream.
     int OpenAviAudio(int rate);
@@ -282,11 +289,32 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // holds the output size.
     void FollowPictureSize(const BITMAPINFOHEADER& picture);
     void FinishExtraction(int error);
+    // A play or an extraction, open for the scope of this object whichever way it is left.
+    class OpenRun
+    {
+      public:
+        explicit OpenRun(CVistrelView& view) : m_view(view)
+        {
+            view.m_nRunError = 0;
+            view.m_runFiles.clear();
+            view.m_bRunOpen = true;
+        }
+        ~OpenRun() { m_view.m_bRunOpen = false; }
+        OpenRun(const OpenRun&) = delete;
+        OpenRun& operator=(const OpenRun&) = delete;
+
+      private:
+        CVistrelView& m_view;
+    };
+    // The open play or extraction has failed.
+    bool RunFailed() const { return m_bRunOpen && m_nRunError != 0; }
 
     // Engine members (named as the design of the engine names them).
     int m_nFrameCount = 0;
     const BYTE* m_pBits = nullptr;
     bool m_bFiltered = false; // m_pBits holds the latest picture filtered
+    // A filter step failed on the latest picture: it is shown unfiltered, but never written.
+    bool m_bFilterFailed = false;
     BOOL m_bNoResize = FALSE;
     CMemBuffBase<unsigned char> m_bufOut;
     CMemBuffBase<unsigned char> m_bufLumi;
@@ -307,6 +335,9 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     std::wstring m_strBatchProject;
     std::vector<BYTE> m_bufSilence;
     int m_nBatchResult = 0;
+    // A play or an extraction is open, from its start to its end. Its first error ends it and is its
+    // only report; nothing more is written after it.
+    bool m_bRunOpen = false;
     int m_nRunError = 0;                  // the first error number reported since the run began
     std::vector<std::wstring> m_runFiles; // the AVI, WMV, MP4 and audio files the run created
     ImageFilesByType m_imagesWritten;
@@ -319,6 +350,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     bool m_bOutputRun = false; // a run that writes outputs is on the stack, running or paused
     PictureSize m_lastPicture; // the size of the picture filtered last
     int m_nThreads = ThreadsOfChoice(0);
+    std::size_t m_nQueueBytes = 0; // the bound of the copies that wait for the writers
     // Last of the members: its threads end before the writers they use go.
     OutputPipeline m_outputs;
 };

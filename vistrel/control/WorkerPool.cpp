@@ -25,13 +25,21 @@ bool ErrorGate::Passes(std::uint64_t key) const
 int ErrorGate::Take(std::uint64_t* key)
 {
     std::lock_guard lock(m_mutex);
-    const int error = m_error;
     if (key)
         *key = m_key;
+    if (m_taken)
+        return 0;
+    m_taken = m_error != 0;
+    return m_error;
+}
+
+void ErrorGate::Reset()
+{
+    std::lock_guard lock(m_mutex);
     m_key = kNoKey;
     m_error = 0;
+    m_taken = false;
     m_failed.store(false, std::memory_order_release);
-    return error;
 }
 
 WorkerPool::~WorkerPool()
@@ -64,6 +72,19 @@ void WorkerPool::Drain()
 {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_queue.empty() && m_busy == 0; });
+}
+
+void WorkerPool::Discard()
+{
+    std::deque<Queued> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        dropped.swap(m_queue);
+        if (m_busy == 0)
+            m_idle.notify_all();
+    }
+    m_room.notify_all();
+    // The dropped tasks free what they hold here, outside the lock.
 }
 
 void WorkerPool::Stop()

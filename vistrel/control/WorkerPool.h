@@ -4,7 +4,8 @@
 //
 // Every task carries an order key: the place its work has in the serial engine's order. Pools that
 // share an ErrorGate keep the error with the lowest key and skip the tasks ordered after it, so a
-// failed run stops where the serial engine would have stopped.
+// failed run stops where the serial engine would have stopped. The gate stays shut until the run
+// ends, whoever has taken the error.
 #pragma once
 
 #include <atomic>
@@ -25,13 +26,16 @@ class ErrorGate
     void Record(std::uint64_t key, int error);
     bool Passes(std::uint64_t key) const;
     bool Failed() const { return m_failed.load(std::memory_order_acquire); }
-    // The error and its key, once: the gate opens again for the next run.
+    // The error, once (0 afterwards), and its key; the gate stays shut.
     int Take(std::uint64_t* key);
+    // Opens the gate for the next run.
+    void Reset();
 
   private:
     mutable std::mutex m_mutex;
     std::uint64_t m_key = kNoKey;
     int m_error = 0;
+    bool m_taken = false;
     std::atomic<bool> m_failed{false};
 };
 
@@ -50,6 +54,8 @@ class WorkerPool
     void Post(std::uint64_t key, Task task);
     // Returns when every posted task has ended.
     void Drain();
+    // Drops the tasks that wait; those running go on.
+    void Discard();
     // Drains and ends the threads; later tasks run inside Post.
     void Stop();
     bool Threaded() const { return !m_threads.empty(); }
