@@ -111,16 +111,17 @@ int Resume(const BatchOptions& o)
 }
 
 // The units of a batch given as projects or, with --to, as sources (whose projects are written into
-// folder); empty when those projects cannot be written.
-QList<BatchUnit> UnitsOf(const BatchOptions& o, const QTemporaryDir& folder)
+// a folder that lasts as long as folder); empty when those projects cannot be written.
+QList<BatchUnit> UnitsOf(const BatchOptions& o, std::unique_ptr<QTemporaryDir>& folder)
 {
     if (o.to.isEmpty())
         return MakeBatchUnits(o.projects, {}, o);
+    folder = std::make_unique<QTemporaryDir>();
     const QStringList projects =
-        folder.isValid() ? WriteSourceProjects(o.sources, o.to, folder.path()) : QStringList();
+        folder->isValid() ? WriteSourceProjects(o.sources, o.to, folder->path()) : QStringList();
     if (projects.isEmpty())
         std::fprintf(stderr, "vistrel-cli: cannot write the projects for --to into %s\n",
-                     QFile::encodeName(QFileInfo(folder.path()).absolutePath()).constData());
+                     QFile::encodeName(QFileInfo(folder->path()).absolutePath()).constData());
     return projects.isEmpty() ? QList<BatchUnit>() : MakeBatchUnits(projects, o.sources, o);
 }
 
@@ -138,7 +139,7 @@ int RunUnits(const BatchOptions& o)
         Usage();
         return 2;
     }
-    const QTemporaryDir folder;
+    std::unique_ptr<QTemporaryDir> folder;
     const QList<BatchUnit> units = UnitsOf(o, folder);
     if (units.isEmpty())
         return 1;

@@ -4,8 +4,6 @@
 // UI thread only.
 #pragma once
 
-#include "ShardChoice.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>

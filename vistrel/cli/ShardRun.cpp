@@ -77,10 +77,10 @@ class CShardRecord : public IBatchRecord
             ShardUnitRecord r = Record(i, JournalState::Done);
             for (const QString& output : p.outputs)
                 r.outputs << QFileInfo(output).fileName();
-            for (JobImages i : p.images) {
-                i.first = QFileInfo(i.first).fileName();
-                i.last = QFileInfo(i.last).fileName();
-                r.images << i;
+            for (JobImages image : p.images) {
+                image.first = QFileInfo(image.first).fileName();
+                image.last = QFileInfo(image.last).fileName();
+                r.images << image;
             }
             m_journal.Append(r);
         } else if (p.state == JobState::Failed) {
