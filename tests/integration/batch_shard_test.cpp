@@ -4,6 +4,7 @@
 #include "CliRun.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 namespace
@@ -230,6 +232,44 @@ TEST(BatchShards, AShardStoppedBySigtermResumesWithoutTouchingWhatFinished)
         states[JsonLine(line).value(QStringLiteral("number")).toInt()] =
             JsonLine(line).value(QStringLiteral("state")).toString().toStdString();
     EXPECT_EQ(states, (std::map<int, std::string>{{1, "done"}, {2, "done"}, {3, "done"}})) << status.output;
+}
+
+TEST(BatchShards, AJournalNamingFilesOutsideTheFolderOrCutShortIsNotTakenAsDone)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const std::string project =
+        WriteAviProject(temp / "projects", "1.ini", Fixture("noaudio.mpg"), 0).string();
+    const fs::path out = temp / "out";
+    const std::vector<std::string> args{"--progress", "json",       "--shard", "0/1",
+                                        "--out",      out.string(), project};
+    ASSERT_EQ(RunCli(temp, args).status, 0);
+    // The shared folder is anybody's to write: its done record now names a file beside the folder,
+    // which exists, and a line cut short by a crash follows.
+    const fs::path journal = out / ".vistrel" / "journal-0-of-1.jsonl";
+    std::ifstream in(journal);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string name = "\"Enc0001_noaudio.avi\"";
+    ASSERT_NE(text.find(name), std::string::npos) << text;
+    text.replace(text.find(name), name.size(), "\"../outside.avi\"");
+    std::ofstream(journal) << text << "{\"record\":\"unit\",\"state\":\"do";
+    std::ofstream(temp / "outside.avi") << "not ours";
+    fs::remove(out / "Enc0001_noaudio.avi");
+
+    const CliRun again = RunCli(temp, args);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(ClosingStates(again.output), (std::map<int, std::string>{{1, "done"}}));
+    EXPECT_GT(DecodedFrames((out / "Enc0001_noaudio.avi").string()), 0);
+    const CliRun status = RunCli(temp, {"--status", out.string()});
+    EXPECT_EQ(status.status, 0) << status.output;
+    std::ifstream lines(journal);
+    int starts = 0;
+    for (std::string line; std::getline(lines, line);)
+        starts += QJsonDocument::fromJson(QByteArray::fromStdString(line))
+                      .object()
+                      .value(QStringLiteral("record")) == QStringLiteral("start");
+    EXPECT_EQ(starts, 2) << "the second run's start record is a line of its own";
 }
 
 TEST(BatchShards, ShardOptionsThatCannotWorkAreRefused)

@@ -169,7 +169,12 @@ CShardJournal::CShardJournal(const QString& dir, const Shard& shard)
     : m_path(ShardJournalPath(dir, shard)), m_shard(QStringLiteral("%1/%2").arg(shard.index).arg(shard.count))
 {
     QDir().mkpath(ShardFolder(dir));
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A line a crash cut short is ended, so the next record starts a line of its own.
+    char last = '\n';
+    const off_t size = m_fd >= 0 ? ::lseek(m_fd, 0, SEEK_END) : 0;
+    if (size > 0 && ::pread(m_fd, &last, 1, size - 1) == 1 && last != '\n')
+        m_failed = ::write(m_fd, "\n", 1) != 1;
 }
 
 CShardJournal::~CShardJournal()
