@@ -4,31 +4,26 @@
 #include "BatchJobs.h"
 #include "BatchJournal.h"
 #include "BatchOptions.h"
-#include "ErrorText.h"
-#include "FailureCause.h"
-#include "HeadlessHost.h"
-#include "InterruptSignals.h"
-#include "JobProgress.h"
-#include "ProgressDisplay.h"
+#include "BatchPlan.h"
+#include "BatchRun.h"
+#include "BatchUnits.h"
 #include "RegPos.h"
-#include "SendLogMsg.h"
+#include "ShardChoice.h"
+#include "ShardRun.h"
+#include "ShardStatus.h"
 #include "SourceProjects.h"
-#include "VistrelDoc.h"
-#include "VistrelView.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace
 {
 
-const char* const kImageTypes[] = {"bmp", "jpg", "tif", "png"}; // the order of ImagesWritten
 constexpr int kNothingToResume = 3;
 
 void Usage()
@@ -40,118 +35,11 @@ void Usage()
         "                   [--first-number N] PROJECT.ini...\n"
         "       vistrel-cli --resume [--jobs N] [--threads N] [--progress text|json|none] [--log-program]\n"
         "       vistrel-cli --to mp4|mkv [options] SOURCE...\n"
+        "       vistrel-cli --shard K/N|auto [--shard-count N] [--resume|--force] --out DIR [options] "
+        "PROJECT.ini...\n"
+        "       vistrel-cli --plan [--json] [--shard K/N|--shard-count N] [options] PROJECT.ini...\n"
+        "       vistrel-cli --status DIR [--json]\n"
         "(vistrel-cli --help tells more)\n");
-}
-
-RunOutputChoice OutputChoice(const BatchOptions& o)
-{
-    RunOutputChoice choice;
-    if (!o.out.isEmpty()) {
-        QDir().mkpath(o.out);
-        choice.folder = o.out.toStdWString();
-    }
-    choice.interval = o.interval;
-    choice.jpg = o.images.contains(QLatin1String("jpg"));
-    choice.bmp = o.images.contains(QLatin1String("bmp"));
-    choice.tif = o.images.contains(QLatin1String("tif"));
-    choice.png = o.images.contains(QLatin1String("png"));
-    choice.video = o.video;
-    return choice;
-}
-
-// The files the view's last run wrote.
-void TakeWrittenFiles(const CVistrelView& view, const CVistrelDoc& doc, JobProgress& p)
-{
-    if (doc.m_bOutAVI)
-        p.outputs << QString::fromStdWString(doc.m_strAviPath);
-    if (doc.m_bOutWMV)
-        p.outputs << QString::fromStdWString(doc.m_strWmvPath);
-    if (doc.m_bOutMP4)
-        p.outputs << QString::fromStdWString(doc.m_strMp4Path);
-    for (std::size_t i = 0; i < view.ImagesWritten().size(); ++i) {
-        const ImageFilesWritten& w = view.ImagesWritten()[i];
-        if (w.count > 0)
-            p.images.append({QLatin1String(kImageTypes[i]), w.count, QString::fromStdWString(w.first),
-                             QString::fromStdWString(w.last)});
-    }
-}
-
-// Runs the journal's remaining projects in this process.
-int RunHere(const BatchOptions& o, CBatchJournalWriter& journal)
-{
-    InstallInterruptHandlers();
-    CProgressDisplay display(o.progress, isatty(2) != 0);
-    CHeadlessHost host;
-    CSendLogMsg logProgram;
-    host.onLog = [&](const std::wstring& line) {
-        display.Message(QString::fromStdWString(line));
-        if (o.logProgram)
-            logProgram.Send(QString::fromStdWString(line), QStringLiteral("Quillet"));
-    };
-    auto doc = std::make_unique<CVistrelDoc>();
-    doc->UseRunOutputChoice(OutputChoice(o));
-
-    int failed = 0;
-    int signal = 0;
-    {
-        CVistrelView view(*doc, host);
-        doc->AttachView(&view);
-        view.OnCreate();
-        if (o.threads > 0)
-            view.SetThreads(o.threads);
-        // Bat Stop at the next picture once a signal came.
-        host.onPump = [&] {
-            if (InterruptSignal() != 0 && doc->m_nState != kStateStopped)
-                view.OnBatStop();
-        };
-        const QList<int> places = journal.Journal().Remaining();
-        const int count = static_cast<int>(places.size());
-        for (int i = 0; i < count; ++i) {
-            const JournalProject& entry = journal.Journal().projects[places[i]];
-            JobProgress p;
-            p.job = entry.number;
-            p.index = i + 1;
-            p.count = count;
-            p.project = entry.project;
-            if (signal != 0 || (signal = InterruptSignal()) != 0) {
-                p.state = JobState::Skipped;
-                display.Finish(p);
-                continue;
-            }
-            host.onStatus = [&](const StatusPicture& s) {
-                p.TakeStatus(s.inputs);
-                display.Update(p);
-            };
-            journal.Running(places[i]);
-            view.SetFirstBatchNumber(p.job);
-            view.OnBatStart(p.project.toStdWString());
-            host.onStatus = nullptr;
-            if (const int e = view.LastBatchResult(); e != 0) {
-                ++failed;
-                p.state = JobState::Failed;
-                p.error = e;
-                p.message = ErrorCaption(e) + QStringLiteral(" - ") + GetErrorText(e);
-                p.cause = FailureCause(p.project, QString::fromStdWString(doc->m_info.m_strHozon));
-                journal.Ended(places[i], JournalState::Failed);
-            } else {
-                signal = InterruptSignal();
-                p.state = signal != 0 ? JobState::Interrupted : JobState::Done;
-                TakeWrittenFiles(view, *doc, p);
-                // A project a signal cut short stays running in the journal: a resume runs it again.
-                if (signal == 0)
-                    journal.Ended(places[i], JournalState::Done, p.outputs, p.images);
-            }
-            display.Finish(p);
-        }
-        doc->AttachView(nullptr);
-    }
-    doc->RestoreStoredOutput();
-    if (signal != 0) {
-        display.Message(InterruptedLine(InterruptSignalName(signal)));
-        return InterruptExitStatus(signal);
-    }
-    journal.Finish();
-    return failed == 0 ? 0 : 1;
 }
 
 // Runs the journal's remaining projects, here or in processes of their own.
@@ -164,7 +52,8 @@ int Run(const BatchOptions& o, CBatchJournalWriter& journal)
                      QFile::encodeName(BatchJournalPath()).constData());
     if (o.jobs > 1 && journal.Journal().Remaining().size() > 1)
         return RunInProcesses(o, journal);
-    return RunHere(o, journal);
+    CJournalRecord record(journal);
+    return RunHere(o, record);
 }
 
 // The journal of a new batch: its projects numbered from the first number, all still to run.
@@ -221,6 +110,46 @@ int Resume(const BatchOptions& o)
     return result;
 }
 
+// The units of a batch given as projects or, with --to, as sources (whose projects are written into
+// a folder that lasts as long as folder); empty when those projects cannot be written.
+QList<BatchUnit> UnitsOf(const BatchOptions& o, std::unique_ptr<QTemporaryDir>& folder)
+{
+    if (o.to.isEmpty())
+        return MakeBatchUnits(o.projects, {}, o);
+    folder = std::make_unique<QTemporaryDir>();
+    const QStringList projects =
+        folder->isValid() ? WriteSourceProjects(o.sources, o.to, folder->path()) : QStringList();
+    if (projects.isEmpty())
+        std::fprintf(stderr, "vistrel-cli: cannot write the projects for --to into %s\n",
+                     QFile::encodeName(QFileInfo(folder->path()).absolutePath()).constData());
+    return projects.isEmpty() ? QList<BatchUnit>() : MakeBatchUnits(projects, o.sources, o);
+}
+
+// --plan and --shard.
+int RunUnits(const BatchOptions& o)
+{
+    Shard shard;
+    if (o.shard == QLatin1String("auto")) {
+        QString why;
+        if (!ShardFromEnvironment(QProcessEnvironment::systemEnvironment(), o.shardCount, shard, why)) {
+            std::fprintf(stderr, "vistrel-cli: %s\n", why.toLocal8Bit().constData());
+            return 2;
+        }
+    } else if (!o.shard.isEmpty() && !ParseShard(o.shard, shard)) {
+        Usage();
+        return 2;
+    }
+    std::unique_ptr<QTemporaryDir> folder;
+    const QList<BatchUnit> units = UnitsOf(o, folder);
+    if (units.isEmpty())
+        return 1;
+    if (o.plan) {
+        const int count = !o.shard.isEmpty() ? shard.count : o.shardCount;
+        return ShowPlan(o, units, count, o.shard.isEmpty() ? -1 : shard.index);
+    }
+    return RunShard(o, shard, units);
+}
+
 } // namespace
 
 bool IsBatchCommandLine(const QStringList& args)
@@ -235,7 +164,14 @@ int RunBatchCommandLine(const QStringList& args)
         Usage();
         return 2;
     }
+    if (!o.status.isEmpty())
+        return ShowShardStatus(o.status, o.json);
+    // A scheduler's worker writes on the cores it was given.
+    if (o.threads == 0)
+        o.threads = SchedulerThreads(QProcessEnvironment::systemEnvironment());
     SetApplicationProfile(ReadRegPos(), "Vistrel");
+    if (o.plan || !o.shard.isEmpty())
+        return RunUnits(o);
     if (o.resume)
         return Resume(o);
     // The journal this batch replaces: the folder of its --to projects goes with it.

@@ -4,7 +4,9 @@
 // the options' help is CommandLineInfo.cpp). SIGINT and SIGTERM act as Bat Stop.
 //
 // Every batch is recorded in the journal (BatchJournal.h); `--resume` runs the unfinished one again
-// from where it stopped, with its numbering.
+// from where it stopped, with its numbering. `--shard K/N|auto` runs one worker's share of a batch
+// into a shared folder (ShardRun.h), `--plan` prints the batch's units (BatchPlan.h) and `--status
+// DIR` the shards' journals (ShardStatus.h), each with its exit status.
 //
 // Exit status: 0 when every project succeeded, 1 when one failed, 2 for a usage error, 3 when there
 // is no unfinished batch to resume, 130/143 when a signal stopped the batch. Needs a QCoreApplication. UI

@@ -2,14 +2,13 @@
 
 #include "BatchJournal.h"
 #include "BatchOptions.h"
+#include "BatchUnits.h"
 #include "InterruptSignals.h"
 #include "JobProgress.h"
 #include "ProgressDisplay.h"
-#include "ProjectFile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
 
@@ -21,13 +20,6 @@
 
 namespace
 {
-
-// The stem of a project's first source, which its image names carry.
-QString ImageStem(const QString& project)
-{
-    const std::vector<std::wstring> sources = ReadProjectSources(project.toStdWString());
-    return sources.empty() ? QString() : QFileInfo(QString::fromStdWString(sources[0])).completeBaseName();
-}
 
 struct Job {
     std::unique_ptr<QProcess> process;
@@ -55,7 +47,7 @@ int RunInProcesses(const BatchOptions& o, CBatchJournalWriter& journal)
         p.index = i + 1;
         p.count = count;
         p.project = entry.project;
-        stems << (o.images.isEmpty() ? QString() : ImageStem(entry.project));
+        stems << (o.images.isEmpty() ? QString() : ProjectImageStem(entry.project));
     }
     int next = 0;
     int running = 0;

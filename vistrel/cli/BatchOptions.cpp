@@ -58,6 +58,14 @@ QStringList BatchOptions::SharedArguments() const
     return args;
 }
 
+QStringList BatchOptions::OutputArguments() const
+{
+    BatchOptions plain = *this;
+    plain.logProgram = false;
+    plain.threads = 0;
+    return plain.SharedArguments();
+}
+
 bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
 {
     for (int i = 0; i < args.size(); ++i) {
@@ -96,6 +104,18 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
             o.resume = true;
         } else if (a == QLatin1String("--no-journal")) {
             o.journal = false;
+        } else if (a == QLatin1String("--shard") && hasValue) {
+            o.shard = args[++i];
+        } else if (a == QLatin1String("--shard-count") && hasValue) {
+            ok = ParseInt(args[++i], 1, o.shardCount);
+        } else if (a == QLatin1String("--force")) {
+            o.force = true;
+        } else if (a == QLatin1String("--plan")) {
+            o.plan = true;
+        } else if (a == QLatin1String("--json")) {
+            o.json = true;
+        } else if (a == QLatin1String("--status") && hasValue) {
+            o.status = QFileInfo(args[++i]).absoluteFilePath();
         } else if (a.startsWith(u'-')) {
             ok = false;
         } else {
@@ -104,8 +124,18 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
         if (!ok)
             return false;
     }
+    if (!o.status.isEmpty())
+        return o.projects.isEmpty() && o.to.isEmpty() && !o.resume && !o.plan && o.shard.isEmpty();
+    const bool sharded = !o.shard.isEmpty();
+    // A shard runs in one process and keeps its journal beside the outputs, so it needs the folder
+    // named: machines that share it may store different output folders.
+    if (sharded && (o.jobs > 1 || !o.journal || (o.out.isEmpty() && !o.plan)))
+        return false;
+    if ((o.force && (!sharded || o.resume)) || (o.json && !o.plan) ||
+        (o.shardCount > 0 && !o.plan && o.shard != QLatin1String("auto")) || (o.plan && o.resume))
+        return false;
     if (!o.to.isEmpty()) {
-        if (!o.video || o.resume)
+        if (!o.video || (o.resume && !sharded))
             return false;
         o.sources = o.projects;
         o.projects.clear();
@@ -114,5 +144,6 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
     // Still pictures only: JPEG unless other image files were asked for.
     if (!o.video && o.images.isEmpty())
         o.images << QStringLiteral("jpg");
-    return o.resume ? o.projects.isEmpty() : !o.projects.isEmpty();
+    // A shard's resume is given the whole command line again: the journal is the folder's.
+    return o.resume && !sharded ? o.projects.isEmpty() : !o.projects.isEmpty();
 }

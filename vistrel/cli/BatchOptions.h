@@ -21,10 +21,19 @@ struct BatchOptions {
     bool journal = true; // false: --no-journal, as the processes of --jobs run
     QString to;          // "mp4" or "mkv": the arguments are sources, each written as one such file
     QStringList sources; // with --to
+    // A share of the batch for one worker of a scheduler (ShardChoice.h): "K/N", "auto" or empty.
+    QString shard;
+    int shardCount = 0; // --shard-count, the N of --shard auto
+    bool force = false; // --force: a shard redoes units that finished before
+    bool plan = false;  // --plan: print the units instead of running them
+    bool json = false;  // --json: --plan and --status in JSON lines
+    QString status;     // --status DIR: the shards' journals in DIR as one table
 
     // The arguments that give a process of --jobs the same choices (without the projects or
     // sources, the progress form and the first number).
     QStringList SharedArguments() const;
+    // Those of them that decide what the output files hold (not --threads or --log-program).
+    QStringList OutputArguments() const;
 };
 
 // False on a usage error.

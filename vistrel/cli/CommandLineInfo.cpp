@@ -34,8 +34,25 @@ const char* const kBatchOptions =
     "                     cut, killed, stopped by a signal): finished projects are skipped, the\n"
     "                     interrupted one and the rest run under their first batch numbers with\n"
     "                     the first run's output options; only --jobs, --threads, --progress\n"
-    "                     and --log-program may go with it\n"
+    "                     and --log-program may go with it. With --shard the whole command line\n"
+    "                     is given again: the shard's units not yet done run, those that failed\n"
+    "                     before stay failed\n"
     "  --no-journal       keep no journal for this batch (it cannot be resumed)\n"
+    "  --shard K/N        run only the units (one per project, numbered by their place) whose\n"
+    "                     place is K modulo N, as worker K of N of a job engine; needs --out DIR,\n"
+    "                     which the workers share: each unit is written into DIR/.vistrel and its\n"
+    "                     files renamed into DIR when it finished, and each shard keeps its journal\n"
+    "                     there. Units whose image files take the same names go to one shard\n"
+    "  --shard auto       K and N from SLURM_ARRAY_TASK_ID and SLURM_ARRAY_TASK_COUNT (an array\n"
+    "                     numbered from 0), or JOB_COMPLETION_INDEX with --shard-count N\n"
+    "  --shard-count N    the N of --shard auto\n"
+    "  --force            with --shard: redo units that finished before (left alone otherwise)\n"
+
+    "  --plan             print the units with their numbers, the files each will write and an\n"
+    "                     estimate of its pictures (with --shard or --shard-count, its shard)\n"
+    "  --status DIR       the journals of the shards in DIR as one table: done, running, failed,\n"
+    "                     not started\n"
+    "  --json             --plan and --status as one JSON object a line on stdout\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
@@ -47,14 +64,18 @@ const char* const kBatchOptions =
     "SIGINT (Ctrl+C) or SIGTERM stops the running project at its next picture, closing its files so\n"
     "they play, and skips the rest.\n"
     "Every batch is recorded as it goes in $XDG_STATE_HOME/vistrel/batch-journal.json (default\n"
-    "~/.local/state/vistrel/), which --resume continues.\n"
+    "~/.local/state/vistrel/), which --resume continues. A shard's SIGTERM (Slurm's scancel, the end\n"
+    "of a time limit) closes the running unit's files, drops them and leaves the unit running in the\n"
+    "shard's journal, for the next run of the shard (--resume, a requeue) to redo.\n"
+    "Threads default to SLURM_CPUS_PER_TASK when it is set.\n"
     "\n"
     "Exit status:\n"
     "  0        every project succeeded\n"
-    "  1        at least one project failed\n"
+    "  1        at least one project failed (a shard: one of its units failed, now or before\n"
+    "           with --resume; --status: some unit is not done)\n"
     "  2        usage error\n"
     "  3        nothing to resume: --resume found no unfinished batch of the command line's (or\n"
-    "           the last one is still running)\n"
+    "           the last one is still running); --status: no shard's journal in DIR\n"
     "  130/143  interrupted by SIGINT/SIGTERM\n";
 
 } // namespace
@@ -77,10 +98,14 @@ int RunInfoCommandLine(const QStringList& args, CommandLineProgram program)
                     "Opens FILE (an MPEG-2 program stream or VOB file) in the main window, or with --batch\n"
                     "runs project files without a window, as vistrel-cli does.\n\n");
     else
-        std::printf("usage: vistrel-cli [options] PROJECT.ini...\n"
-                    "       vistrel-cli --resume [--jobs N] [--threads N] [--progress FORM] [--log-program]\n"
-                    "       vistrel-cli --to mp4|mkv [options] SOURCE...\n\n"
-                    "Runs project files without a window, one after another, as the batch dialog does.\n\n");
+        std::printf(
+            "usage: vistrel-cli [options] PROJECT.ini...\n"
+            "       vistrel-cli --resume [--jobs N] [--threads N] [--progress FORM] [--log-program]\n"
+            "       vistrel-cli --to mp4|mkv [options] SOURCE...\n"
+            "       vistrel-cli --shard K/N|auto [--resume|--force] --out DIR [options] PROJECT.ini...\n"
+            "       vistrel-cli --plan [--json] [options] PROJECT.ini...\n"
+            "       vistrel-cli --status DIR [--json]\n\n"
+            "Runs project files without a window, one after another, as the batch dialog does.\n\n");
     std::printf("Options:\n%s", kBatchOptions);
     return 0;
 }

@@ -12,7 +12,7 @@
 namespace
 {
 
-const char* const kStateNames[] = {"running", "done", "failed", "interrupted", "skipped"};
+const char* const kStateNames[] = {"running", "done", "failed", "interrupted", "skipped", "kept"};
 
 QString StateName(JobState state)
 {
@@ -136,6 +136,9 @@ QStringList OutcomeLines(const JobProgress& p)
     case JobState::Skipped:
         lines << Head(p) + QStringLiteral("skipped") + number;
         return lines;
+    case JobState::Kept:
+        lines << Head(p) + QStringLiteral("finished before, left alone (--force redoes it)") + number;
+        break;
     }
     for (const QString& output : p.outputs)
         lines << QStringLiteral("    wrote ") + output;

@@ -4,7 +4,8 @@
 //
 // JSON fields: job (the batch number), project, pictures, total (estimated from the position in the
 // stream; 0 while unknown), fps, elapsed and remaining (seconds), state ("running", "done",
-// "failed", "interrupted", "skipped"), outputs (the AVI or WMV files written), images (per type:
+// "failed", "interrupted", "skipped", or "kept": a shard's unit that finished before and is left
+// alone), outputs (the AVI or WMV files written), images (per type:
 // count, first, last) and, for a failure, error (the number), message and cause (which file and
 // why, when known).
 #pragma once
@@ -18,7 +19,7 @@
 
 struct StatusInputs;
 
-enum class JobState { Running, Done, Failed, Interrupted, Skipped };
+enum class JobState { Running, Done, Failed, Interrupted, Skipped, Kept };
 
 using JobImages = JournalImages;
 

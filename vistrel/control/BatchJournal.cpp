@@ -19,23 +19,6 @@
 namespace
 {
 
-const char* const kStateNames[] = {"pending", "running", "done", "failed"};
-
-QString StateName(JournalState state)
-{
-    return QString::fromLatin1(kStateNames[static_cast<int>(state)]);
-}
-
-bool StateFromName(const QString& name, JournalState& state)
-{
-    for (int i = 0; i < static_cast<int>(std::size(kStateNames)); ++i)
-        if (name == QLatin1String(kStateNames[i])) {
-            state = static_cast<JournalState>(i);
-            return true;
-        }
-    return false;
-}
-
 QString LockPath(const QString& path)
 {
     return path + QStringLiteral(".lock");
@@ -61,7 +44,7 @@ QByteArray ToJson(const BatchJournal& journal)
     for (const JournalProject& p : journal.projects)
         projects.append(QJsonObject{{QStringLiteral("project"), p.project},
                                     {QStringLiteral("number"), p.number},
-                                    {QStringLiteral("state"), StateName(p.state)},
+                                    {QStringLiteral("state"), JournalStateName(p.state)},
                                     {QStringLiteral("outputs"), QJsonArray::fromStringList(p.outputs)},
                                     {QStringLiteral("images"), ImagesToJson(p.images)}});
     const QJsonObject o{{QStringLiteral("runner"),
@@ -80,7 +63,24 @@ QStringList Strings(const QJsonValue& value)
     return list;
 }
 
+const char* const kStateNames[] = {"pending", "running", "done", "failed"};
+
 } // namespace
+
+QString JournalStateName(JournalState state)
+{
+    return QString::fromLatin1(kStateNames[static_cast<int>(state)]);
+}
+
+bool JournalStateFromName(const QString& name, JournalState& state)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kStateNames)); ++i)
+        if (name == QLatin1String(kStateNames[i])) {
+            state = static_cast<JournalState>(i);
+            return true;
+        }
+    return false;
+}
 
 QList<int> BatchJournal::Remaining() const
 {
@@ -115,7 +115,7 @@ bool ReadBatchJournal(BatchJournal& journal, const QString& path)
         project.project = p.value(QStringLiteral("project")).toString();
         project.number = p.value(QStringLiteral("number")).toInt();
         if (project.project.isEmpty() || project.number < 1 ||
-            !StateFromName(p.value(QStringLiteral("state")).toString(), project.state))
+            !JournalStateFromName(p.value(QStringLiteral("state")).toString(), project.state))
             return false;
         project.outputs = Strings(p.value(QStringLiteral("outputs")));
         project.images = ImagesFromJson(p.value(QStringLiteral("images")).toArray());

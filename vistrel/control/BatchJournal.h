@@ -16,6 +16,10 @@
 
 enum class JournalState { Pending, Running, Done, Failed };
 
+// "pending", "running", "done", "failed", as journals write them.
+QString JournalStateName(JournalState state);
+bool JournalStateFromName(const QString& name, JournalState& state);
+
 // Image files of one type a project wrote: how many, the first and the last.
 struct JournalImages {
     QString type; // "bmp", "jpg", "tif", "png"
