@@ -215,6 +215,25 @@ TEST(BatchCli, JsonProgressIsOneObjectALine)
     }
 }
 
+// The one-picture run that opens a project's source is no progress of the project: a project that
+// fails at its outputs shows none, a short one only its own pictures.
+TEST(BatchCli, ProgressIsThatOfTheRunThatWrites)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path project = WriteAviProject(temp / "projects", "one.ini", Fixture("noaudio.mpg"), 0);
+    std::ofstream(temp / "a-file") << "x";
+    const CliRun failed = RunCli(temp, {"--out", (temp / "a-file" / "out").string(), project.string()});
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_TRUE(Contains(failed.output, "[1/1] one.ini: failed, ")) << failed.output;
+    EXPECT_FALSE(Contains(failed.output, " pictures")) << failed.output;
+
+    const CliRun done = RunCli(temp, {"--out", (temp / "out").string(), project.string()});
+    ASSERT_EQ(done.status, 0) << done.output;
+    EXPECT_TRUE(Contains(done.output, "[1/1] one.ini: done, ")) << done.output;
+    EXPECT_FALSE(Contains(done.output, ": 1 pictures")) << done.output;
+}
+
 TEST(BatchCli, JobsShowTheProgressOfEveryRunningJob)
 {
     TempFolder temp;
