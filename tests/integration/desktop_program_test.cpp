@@ -190,6 +190,41 @@ TEST_F(Desktop, OpeningRecordsTheFileInTheRecentListTheTitleAndTheNextOpenDialog
     EXPECT_FALSE(Doc().IsSourceOpen());
 }
 
+// A recent file chosen while a one-picture run (an I-frame jump) decodes is refused as Open is: the
+// decoder and the document stay with the open source. Once the jump is over it opens.
+TEST_F(Desktop, ARecentFileWaitsUntilNoRunUsesTheDecoder)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const fs::path a = Copy("noaudio.mpg", "a.mpg");
+    const fs::path b = Copy("lpcm.mpg", "b.mpg");
+    ASSERT_TRUE(program.App().OpenDocumentFile(Q(b)));
+    ASSERT_TRUE(program.App().OpenDocumentFile(Q(a)));
+    QMenu* file = Frame().menuBar()->actions().front()->menu();
+    file->popup(QPoint(0, 0)); // lists the recent files
+    QAction* entry = Frame().Action(cmd::kRecentFirst + 1);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->text().endsWith(Q(b))) << entry->text().toStdString();
+    file->hide();
+
+    bool chosenDuringJump = false;
+    QTimer::singleShot(0, [&] {
+        chosenDuringJump = true;
+        entry->trigger();
+    });
+    Trigger(cmd::kNextIFrame);
+    ASSERT_TRUE(chosenDuringJump) << "the jump served no events";
+    EXPECT_EQ(Doc().m_strSource, a.wstring());
+    EXPECT_EQ(Doc().GetPathName(), a.wstring());
+    EXPECT_EQ(View().Decoder().GetFileName(0), a.wstring());
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("a.mpg - Vistrel"));
+
+    Frame().UpdateCommandUI();
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(Doc().GetPathName(), b.wstring());
+    EXPECT_EQ(View().Decoder().GetFileName(0), b.wstring());
+}
+
 // The settings' folder check once moved the process into the output folder, so a relative name from
 // the command line was looked for there.
 TEST_F(Desktop, ARelativeFileOnTheCommandLineIsTakenFromTheWorkingFolder)

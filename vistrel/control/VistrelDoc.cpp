@@ -70,6 +70,11 @@ BOOL CVistrelDoc::SaveModified()
     return FALSE;
 }
 
+bool CVistrelDoc::CanOpenSource() const
+{
+    return m_pView && m_pView->CanOpenSource();
+}
+
 BOOL* CVistrelDoc::OutputSwitch(int id)
 {
     switch (id) {

@@ -169,7 +169,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
 
     // A source may be opened: Stopped, and no run (not even a one-picture one) on the stack, whose
     // decoder events would otherwise come from a reopened decoder.
-    bool CanOpenSource() const;
+    bool CanOpenSource() const override;
     // A regular file, or a link to one, exists at path.
     static bool FileExists(const std::wstring& path);
 
