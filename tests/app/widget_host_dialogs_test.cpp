@@ -5,6 +5,7 @@
 #include "AppProfile.h"
 #include "CommandIds.h"
 #include "EngineHarness.h"
+#include "ExtraTypeDlg.h"
 #include "HOZON.h"
 #include "InfoMPGDlg.h"
 #include "LumiDlg.h"
@@ -12,6 +13,7 @@
 #include "ResizeDlg.h"
 #include "SliderSelect.h"
 #include "WidgetHost.h"
+#include "ui_CExtraTypeDlg.h"
 #include "ui_CHOZON.h"
 #include "ui_CInfoMPGDlg.h"
 #include "ui_CLumiDlg.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -100,15 +103,20 @@ TEST(WidgetHostInfoWindow, FillingShowsTheTextsAndTracksWithoutReportingAChange)
     content.texts = {L"MPEG-2", L"720", L"480", L"9800000", L"29.97", L"4:3"};
     content.tracks = {L"AC3 48000Hz", L"MPA 48000Hz", L"LPCM 48000Hz"};
     content.selectedTrack = 1;
-    content.trackEnabled = false;
+    content.enabled = false;
     host.FillInfoWindow(content);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(window->Form()->typeField->text(), QStringLiteral("MPEG-2"));
     EXPECT_EQ(window->Form()->aspectField->text(), QStringLiteral("4:3"));
     EXPECT_EQ(window->TrackCombo()->count(), 3);
     EXPECT_EQ(host.InfoTrackSelection(), 1);
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_FALSE(window->Form()->okButton->isEnabled());
     EXPECT_FALSE(window->TrackCombo()->isEnabled());
 
+    content.enabled = true;
+    host.FillInfoWindow(content);
+    EXPECT_TRUE(window->isEnabled());
     window->TrackCombo()->setCurrentIndex(2);
     ASSERT_EQ(reports.count(), 1);
     EXPECT_EQ(reports.first().at(0).toInt(), CInfoMPGDlg::kTrackCommand);
@@ -328,6 +336,42 @@ TEST_F(WidgetHostWithView, TheInformationWindowShowsTheSourceAndItsTrackChoiceRe
     QTest::mouseClick(window->Form()->okButton, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(host.InfoWindow(), nullptr);
+}
+
+// While an audio extraction runs the whole information window takes no input: neither the track
+// (the decoder writes it) nor its close button; afterwards it does again.
+TEST_F(WidgetHostWithView, TheInformationWindowTakesNoInputWhileAnExtractionRuns)
+{
+    view->OnCommand(cmd::kFileInfo);
+    QPointer<CInfoMPGDlg> window = host.InfoWindow();
+    ASSERT_FALSE(window.isNull());
+    const int track = view->Decoder().GetAudioTrack();
+    WithNextModal<CExtraTypeDlg>([](CExtraTypeDlg& dialog) {
+        QTest::mouseClick(dialog.Form()->originalRadio, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(dialog.Form()->okButton, Qt::LeftButton);
+    });
+    bool seen = false;
+    bool enabledDuring = true;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (seen || !doc.m_bExtracting || window.isNull())
+            return;
+        seen = true;
+        enabledDuring = window->isEnabled();
+        QTest::keyClick(window->TrackCombo(), Qt::Key_Down);
+        QTest::mouseClick(window->Form()->okButton, Qt::LeftButton);
+        view->OnStop();
+    });
+    during.start(0);
+    view->OnCommand(cmd::kExtractAudio);
+    during.stop();
+    ASSERT_TRUE(seen) << "the extraction served no events";
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_EQ(view->Decoder().GetAudioTrack(), track);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull()) << "closed during the extraction";
+    EXPECT_EQ(host.InfoWindow(), window.data());
+    EXPECT_TRUE(window->isEnabled());
 }
 
 } // namespace

@@ -291,7 +291,7 @@ void CWidgetHost::FillInfoWindow(const InfoWindowContent& content)
     for (const std::wstring& track : content.tracks)
         tracks->addItem(QString::fromStdWString(track));
     tracks->setCurrentIndex(content.selectedTrack < tracks->count() ? content.selectedTrack : -1);
-    tracks->setEnabled(content.trackEnabled);
+    m_infoDlg->setEnabled(content.enabled);
 }
 
 CResizeDlg* CWidgetHost::ResizeDialog() const
