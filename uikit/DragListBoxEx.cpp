@@ -158,9 +158,8 @@ QStringList CDragListBoxEx::Texts() const
 
 void CDragListBoxEx::Swap(int a, int b)
 {
-    const QString first = item(a)->text();
-    item(a)->setText(item(b)->text());
-    item(b)->setText(first);
+    // The item itself moves, with whatever its owner marked on it besides the text.
+    insertItem(b, takeItem(a));
     SetCurSel(b);
     UpdateExtent();
     OnItemsChanged();
