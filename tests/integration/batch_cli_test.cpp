@@ -496,8 +496,9 @@ TEST(BatchCli, ToWritesOneFilePerSourceWithTheStoredSettings)
 {
     TempFolder temp;
     const fs::path out = temp / "out";
-    const CliRun run = RunCli(
-        temp, {"--to", "mkv", "--out", out.string(), Fixture("dvd/VTS_01_1.VOB"), Fixture("wide.mpg")});
+    // A following part beside its title's first part is converted with it, not once more alone.
+    const CliRun run = RunCli(temp, {"--to", "mkv", "--out", out.string(), Fixture("dvd/VTS_01_1.VOB"),
+                                     Fixture("dvd/VTS_01_2.VOB"), Fixture("wide.mpg")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"Enc0001_VTS_01_1.mkv", "Enc0002_wide.mkv"}));
     EXPECT_TRUE(Contains(run.output, "\n    wrote " + out.string() + "/Enc0002_wide.mkv\n")) << run.output;
