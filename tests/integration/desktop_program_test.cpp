@@ -1,11 +1,13 @@
 // The desktop program as main() starts it, offscreen, on the shared fixtures: the file commands
 // through the frame's actions and the real dialogs, the command line's file, and the close protection.
 #include "AVISetDlg.h"
+#include "AppProfile.h"
 #include "CommandIds.h"
 #include "DesktopProgram.h"
 #include "EngineHarness.h"
 #include "MainFrame.h"
 #include "PrxText.h"
+#include "Shorityu.h"
 #include "QtPrinters.h"
 #include "RecentFileList.h"
 #include "ScopedLang.h"
@@ -391,6 +393,33 @@ TEST_F(Desktop, ExitInTheSecondPassOfATwoPassEncodeStopsInsteadOfClosing)
     EXPECT_TRUE(answers.boxes.value(0).contains(QStringLiteral("Stop?")))
         << answers.boxes.join(u'\n').toStdString();
     EXPECT_TRUE(fs::exists(temp / "out" / "Enc_lpcm.wmv"));
+}
+
+// Exit ends the program's event loop and stores the frame's size, even with the unfiltered-picture
+// window, a top-level window of its own, still open.
+TEST_F(Desktop, ExitEndsTheProgramWithTheUnfilteredPictureWindowOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Q(Fixture("noaudio.mpg"))));
+    Frame().resize(700, 520);
+    Trigger(cmd::kFormerPicture);
+    ASSERT_NE(program.Host()->UnfilteredWindow(), nullptr);
+    ASSERT_TRUE(program.Host()->UnfilteredWindow()->isVisible());
+
+    bool stillRunning = false;
+    QTimer::singleShot(0, [&] { Trigger(cmd::kExit); });
+    // A safety net only: the loop should have ended long before.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [&] {
+        stillRunning = true;
+        QCoreApplication::exit(1);
+    });
+    safety.start(60000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(stillRunning);
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_EQ(GetProfileInt(CMainFrame::kSizeSection, CMainFrame::kWidthKey, 0), 700);
+    EXPECT_EQ(GetProfileInt(CMainFrame::kSizeSection, CMainFrame::kHeightKey, 0), 520);
 }
 
 } // namespace
