@@ -116,8 +116,8 @@ TEST_F(ListDlgTest, UpAndDownScrollTheListByOneLine)
         many << QStringLiteral("/v/part%1.VOB").arg(i);
     Open(many);
     CDragListBoxEx& list = *dialog->List();
-    list.SetCurSel(59);
-    list.SetCurSel(30); // well inside the view, which starts further down
+    list.SetCurSel(30);
+    list.scrollToItem(list.item(30), QAbstractItemView::PositionAtCenter);
     const int top = TopRow(list);
     ASSERT_GT(top, 0);
     ASSERT_LT(top, 30);
