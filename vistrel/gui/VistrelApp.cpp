@@ -68,7 +68,7 @@ BOOL CVistrelApp::InitInstance(const QStringList& args)
     return TRUE;
 }
 
-BOOL CVistrelApp::OpenDocumentFile(const QString& path)
+BOOL CVistrelApp::OpenDocumentFile(QString path)
 {
     // Refused as Open is while a run, even a one-picture one, uses the decoder.
     if (!m_doc->SaveModified() || !m_doc->CanOpenSource())
