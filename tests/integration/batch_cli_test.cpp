@@ -234,6 +234,37 @@ TEST(BatchCli, ProgressIsThatOfTheRunThatWrites)
     EXPECT_FALSE(Contains(done.output, ": 1 pictures")) << done.output;
 }
 
+// A project's AVI data rate reaches the compressor: an MPEG-4 AVI keeps it, within a tenth, as the
+// ceiling of its quality, where no rate leaves the quality's own, higher one.
+TEST(BatchCli, AnAviProjectsDataRateLimitsItsVideo)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    std::map<int, double> bitRates;
+    for (const int rate : {0, 100, 300}) {
+        const fs::path project = temp / "projects" / ("rate" + std::to_string(rate) + ".ini");
+        std::ofstream(project) << "[SRC]\nSRC_NAME000=" << Fixture("dvd/whole.vob")
+                               << "\n[DST]\nDST_NAME=x.avi\n"
+                               << "[AVI]\nAVI_HANDLER=" << MakeFourCC('F', 'M', 'P', '4')
+                               << "\nAVI_QUALITY=100\nAVI_DATARATE=" << rate << "\nWAV_COMP=0\n";
+        const fs::path out = temp / ("out" + std::to_string(rate));
+        const CliRun run = RunCli(temp, {"--out", out.string(), project.string()});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string text =
+            RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=bit_rate "
+                       "-of csv=p=0 '" +
+                       (out / "Enc0001_whole.avi").string() + "'");
+        ASSERT_FALSE(text.empty() || text[0] < '0' || text[0] > '9') << text;
+        bitRates[rate] = std::stod(text);
+    }
+    for (const int rate : {100, 300}) {
+        const double bits = rate * 1024.0 * 8;
+        EXPECT_LT(bitRates[rate], bits * 1.1) << rate;
+        EXPECT_GT(bitRates[rate], bits * 0.7) << rate;
+    }
+    EXPECT_GT(bitRates[0], bitRates[300] * 1.3) << "the quality alone takes more than the rates tried";
+}
+
 TEST(BatchCli, JobsShowTheProgressOfEveryRunningJob)
 {
     TempFolder temp;
