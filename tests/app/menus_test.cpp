@@ -116,6 +116,7 @@ const char* const kEnglishRight = R"(Other(&T)
   > View(&V)
     59392 Toolbar(&T)
     59393 Status bar(&S)
+    32777 Fit Preview to Window(&F)
     -
     > Skin(&A)
       40001 Windows 2000(&2)

@@ -7,10 +7,10 @@
 #include "EngineHarness.h"
 #include "MainFrame.h"
 #include "PrxText.h"
-#include "Shorityu.h"
 #include "QtPrinters.h"
 #include "RecentFileList.h"
 #include "ScopedLang.h"
+#include "Shorityu.h"
 #include "StreamSelect.h"
 #include "VistrelView.h"
 #include "WMVSet.h"
@@ -27,6 +27,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -393,6 +394,24 @@ TEST_F(Desktop, ExitInTheSecondPassOfATwoPassEncodeStopsInsteadOfClosing)
     EXPECT_TRUE(answers.boxes.value(0).contains(QStringLiteral("Stop?")))
         << answers.boxes.join(u'\n').toStdString();
     EXPECT_TRUE(fs::exists(temp / "out" / "Enc_lpcm.wmv"));
+}
+
+// The status bar shows the zoom in effect: the magnification chosen, or the scale that fits the window.
+TEST_F(Desktop, TheStatusBarShowsTheZoomInEffect)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Q(Fixture("noaudio.mpg"))));
+    Frame().resize(900, 700);
+    QCoreApplication::processEvents();
+    QLabel* zoom = Frame().StatusPane(3);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
+    Trigger(32775);
+    EXPECT_EQ(zoom->text(), QStringLiteral("200%"));
+    Trigger(cmd::kZoomFit);
+    EXPECT_TRUE(Frame().QueryCommand(cmd::kZoomFit).checked);
+    const int fitted = qRound(100.0 * program.Host()->PreviewRect().height() / 240);
+    EXPECT_GT(fitted, 100);
+    EXPECT_EQ(zoom->text(), QStringLiteral("Fit %1%").arg(fitted));
 }
 
 // Exit ends the program's event loop and stores the frame's size, even with the unfiltered-picture
