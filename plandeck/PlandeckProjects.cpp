@@ -32,14 +32,16 @@ int WritePlandeckProjects(const CPlandeckRun& run, const CInfo& settings, const 
     const bool outAvi = run.extension == QLatin1String(".avi");
     const bool matroska = run.extension == QLatin1String(".mkv");
     const bool outMp4 = matroska || run.extension == QLatin1String(".mp4");
+    std::vector<std::wstring> sources;
+    for (const QString& source : run.sources)
+        sources.push_back(source.toStdWString());
+    const std::vector<std::vector<std::wstring>> projectSources = ProjectSources(sources);
     int written = 0;
     for (int i = 0; i < run.sources.size(); ++i) {
         CProjectFile project;
-        // The first part of a split VOB series stands for the whole series, as Vistrel opens it.
-        const std::wstring source = run.sources[i].toStdWString();
-        project.sources = SplitVobSeries(source);
+        project.sources = projectSources[static_cast<std::size_t>(i)];
         if (project.sources.empty())
-            project.sources = {source};
+            continue;
         project.dstName = PlandeckOutputPath(run, i).toStdWString();
         project.outAvi = outAvi;
         project.outMp4 = outMp4;

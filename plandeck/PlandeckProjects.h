@@ -4,7 +4,9 @@
 // Source i (from 0, in list order) gives projectFolder + "/" + "%04d_" + title + ".ini", whose output is
 // encodeFolder + "/" + the same name + extension; title is the source's file name without folder and
 // extension. The separator is always inserted. Every project carries [SRC] with the source, followed by
-// the rest of its split VOB series when it is the first part of one (SplitVobSeries.h), [DST] and [WMV];
+// the rest of its series when it is a title's first part, [DST] and [WMV]; a source that is a following
+// part of another source's series makes no project and leaves its number unused (ProjectSources in
+// SplitVobSeries.h);
 // when extension is exactly ".mp4" or ".mkv" also [MP4] with the settings' MP4 choice (the container
 // following the extension); when it is exactly ".avi" also [AVI] and [ACM] naming the shared side files
 // "Video.iniVid" and "Audio.iniVid" in the project folder, which are rewritten with each project. A project

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
@@ -156,28 +157,30 @@ QStringList CDragListBoxEx::Texts() const
     return texts;
 }
 
-void CDragListBoxEx::Swap(int a, int b)
+void CDragListBoxEx::MoveBy(int step)
 {
-    const QString first = item(a)->text();
-    item(a)->setText(item(b)->text());
-    item(b)->setText(first);
-    SetCurSel(b);
+    const int row = currentRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= count())
+        return;
+    // The item itself moves, with whatever its owner marked on it besides the text.
+    insertItem(to, takeItem(row));
     UpdateExtent();
+    // The list scrolls one line with the item, which so keeps its place on the screen.
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + step * (verticalScrollMode() == ScrollPerItem ? 1 : sizeHintForRow(to)));
+    SetCurSel(to);
     OnItemsChanged();
 }
 
 void CDragListBoxEx::MoveDown()
 {
-    const int row = currentRow();
-    if (row >= 0 && row + 1 < count())
-        Swap(row, row + 1);
+    MoveBy(1);
 }
 
 void CDragListBoxEx::MoveUp()
 {
-    const int row = currentRow();
-    if (row > 0)
-        Swap(row, row - 1);
+    MoveBy(-1);
 }
 
 void CDragListBoxEx::UpdateExtent()

@@ -1,8 +1,8 @@
 // CDragListBoxEx: a list of texts (usually paths) that takes dropped files, reorders by dragging and
-// by MoveUp/MoveDown, and draws striped rows: the selected row on green (0, 255, 0) with a focus
-// rectangle, other rows light blue (220, 231, 245) at even indexes and white at odd ones. A text that
-// does not fit shows in full in a title tip (CExtTitleTip) while the mouse is over it.
-// Every operation that changes the items recomputes the horizontal extent (widest text + 5 pixels)
+// by MoveUp/MoveDown (the list scrolls one line with the moved item), and draws striped rows: the selected
+// row on green (0, 255, 0) with a focus rectangle, other rows light blue (220, 231, 245) at even indexes and
+// white at odd ones. A text that does not fit shows in full in a title tip (CExtTitleTip) while the mouse is
+// over it. Every operation that changes the items recomputes the horizontal extent (widest text + 5 pixels)
 // and emits itemsChanged. UI thread only.
 #pragma once
 
@@ -54,7 +54,8 @@ class CDragListBoxEx : public QListWidget
     void leaveEvent(QEvent* event) override;
 
   private:
-    void Swap(int a, int b);
+    // Moves the selected item by step places (one up or down), scrolling the list as far.
+    void MoveBy(int step);
 
     CExtTitleTip* m_pTitleTip;
     int m_nExtent = 0;

@@ -15,6 +15,7 @@ std::wstring ToWide(const std::string& text);
 
 // Paths: a std::filesystem::path built from wide text converts through the C++ locale and throws
 // for any character outside it, so every wide path goes through these two, which convert by UTF-8
-// alone and never throw for text. A path that does not convert is empty.
+// alone and never throw for text. A path that does not convert is empty. scripts/path-check.sh (a
+// test) finds paths built any other way.
 std::filesystem::path WidePath(const std::wstring& path);
 std::wstring PathText(const std::filesystem::path& path);

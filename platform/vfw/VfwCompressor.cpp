@@ -132,7 +132,10 @@ bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate
         m_enc->rc_max_rate = bitRate;
         m_enc->rc_buffer_size = static_cast<int>(std::min<long long>(bitRate, INT_MAX)); // one second
     } else if (bitRate > 0) {
+        // The quality's own rate, capped: a second's buffer at the data rate bounds every stretch.
         m_enc->bit_rate = bitRate;
+        m_enc->rc_max_rate = bitRate;
+        m_enc->rc_buffer_size = static_cast<int>(std::min<long long>(bitRate, INT_MAX));
         m_enc->qmin = QScale(quality); // never finer than the quality
     } else if (codec.flags & VIDCF_QUALITY) {
         m_enc->flags |= AV_CODEC_FLAG_QSCALE;

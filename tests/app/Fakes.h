@@ -18,6 +18,7 @@ class FakeView : public IViewSeam
     QList<int> ran;
     QStringList opened;
     int openResult = 0;
+    bool canOpen = true;
     int threads = 0;
 
     bool OnCommand(int id) override
@@ -35,6 +36,7 @@ class FakeView : public IViewSeam
         return true;
     }
     void SetThreads(int count) override { threads = count; }
+    bool CanOpenSource() const override { return canOpen; }
     int OpenSource(const std::wstring& path) override
     {
         opened << QString::fromStdWString(path);

@@ -116,6 +116,7 @@ const char* const kEnglishRight = R"(Other(&T)
   > View(&V)
     59392 Toolbar(&T)
     59393 Status bar(&S)
+    32777 Fit Preview to Window(&F)
     -
     > Skin(&A)
       40001 Windows 2000(&2)
@@ -229,8 +230,9 @@ TEST(Menus, TablesParseWithoutFaults)
     EXPECT_EQ(nodes[0].children[0].text, QStringLiteral("a\tb"));
 }
 
-// Every English text of the menus 129 and 141 and of the string tables (even ids).
-QStringList EnglishTexts()
+// The texts of the given menus and of the string tables (only the English ones, the even ids, when
+// asked).
+QStringList MenuAndTableTexts(std::initializer_list<int> menuIds, bool englishOnly)
 {
     QStringList texts;
     const std::function<void(const std::vector<CMenuNode>&)> collect =
@@ -240,31 +242,40 @@ QStringList EnglishTexts()
                 collect(node.children);
             }
         };
-    for (int id : {129, 141})
+    for (int id : menuIds)
         collect(LoadMenuResource(id));
     CStringTable table;
     table.AddResourceFolder(QStringLiteral(":/strings"));
     for (int id : table.Ids())
-        if (id % 2 == 0 && id > 40000)
+        if ((!englishOnly || id % 2 == 0) && id > 40000)
             texts << table.Text(id);
     return texts;
 }
 
-TEST(EnglishTexts, NoDamagedCharactersOrKnownMisspellings)
+TEST(EnglishTexts, NoDamagedCharactersOrStrayQuotes)
 {
-    const QStringList texts = EnglishTexts();
+    const QStringList texts = MenuAndTableTexts({129, 141}, true);
     ASSERT_GT(texts.size(), 200);
     // A character the English tables cannot hold came out as '?' glued between two letters, and a
     // stray quote closes nothing.
     static const QRegularExpression damaged(QStringLiteral("[A-Za-z]\\?[A-Za-z]|[^\\x{0009}-\\x{007e}]"));
-    static const char* const misspelt[] = {"Infomation", "Recient",    "Positoin", "Edior",     "Pixl",
-                                           "Aduio",      "Decodeding", "Encorded", "Specifical"};
     for (const QString& text : texts) {
         EXPECT_FALSE(damaged.match(text).hasMatch()) << qPrintable(text);
         EXPECT_EQ(text.count(u'"') % 2, 0) << qPrintable(text);
+    }
+}
+
+// The Japanese texts quote English names too, so the known misspellings are looked for in every
+// language's menus and tables.
+TEST(AllTexts, NoKnownMisspellings)
+{
+    const QStringList texts = MenuAndTableTexts({128, 129, 140, 141}, false);
+    ASSERT_GT(texts.size(), 400);
+    static const char* const misspelt[] = {"Infomation", "Recient",    "Positoin", "Edior",     "Pixl",
+                                           "Aduio",      "Decodeding", "Encorded", "Specifical"};
+    for (const QString& text : texts)
         for (const char* word : misspelt)
             EXPECT_FALSE(text.contains(QLatin1String(word), Qt::CaseInsensitive)) << qPrintable(text);
-    }
 }
 
 TEST(Toolbar, ButtonsInOrderWithTitleAndCustomizeButton)

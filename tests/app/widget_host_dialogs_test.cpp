@@ -5,6 +5,7 @@
 #include "AppProfile.h"
 #include "CommandIds.h"
 #include "EngineHarness.h"
+#include "ExtraTypeDlg.h"
 #include "HOZON.h"
 #include "InfoMPGDlg.h"
 #include "LumiDlg.h"
@@ -12,6 +13,7 @@
 #include "ResizeDlg.h"
 #include "SliderSelect.h"
 #include "WidgetHost.h"
+#include "ui_CExtraTypeDlg.h"
 #include "ui_CHOZON.h"
 #include "ui_CInfoMPGDlg.h"
 #include "ui_CLumiDlg.h"
@@ -21,9 +23,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -100,15 +105,20 @@ TEST(WidgetHostInfoWindow, FillingShowsTheTextsAndTracksWithoutReportingAChange)
     content.texts = {L"MPEG-2", L"720", L"480", L"9800000", L"29.97", L"4:3"};
     content.tracks = {L"AC3 48000Hz", L"MPA 48000Hz", L"LPCM 48000Hz"};
     content.selectedTrack = 1;
-    content.trackEnabled = false;
+    content.enabled = false;
     host.FillInfoWindow(content);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(window->Form()->typeField->text(), QStringLiteral("MPEG-2"));
     EXPECT_EQ(window->Form()->aspectField->text(), QStringLiteral("4:3"));
     EXPECT_EQ(window->TrackCombo()->count(), 3);
     EXPECT_EQ(host.InfoTrackSelection(), 1);
+    EXPECT_FALSE(window->isEnabled());
+    EXPECT_FALSE(window->Form()->okButton->isEnabled());
     EXPECT_FALSE(window->TrackCombo()->isEnabled());
 
+    content.enabled = true;
+    host.FillInfoWindow(content);
+    EXPECT_TRUE(window->isEnabled());
     window->TrackCombo()->setCurrentIndex(2);
     ASSERT_EQ(reports.count(), 1);
     EXPECT_EQ(reports.first().at(0).toInt(), CInfoMPGDlg::kTrackCommand);
@@ -232,15 +242,39 @@ TEST_F(WidgetHostWithView, ClippingAndResizingWaitsForARunThatWritesOutputsToEnd
     EXPECT_EQ(view->OutputHeader().biWidth, 1440);
 }
 
-TEST_F(WidgetHostWithView, PreviewFollowsTheWindowCentredAboveTheSliderAtTheZoom)
+// The preview's size at 100 % in a window that holds it: the output at its display shape.
+QSize DisplaySize(CWidgetHost& host, CVistrelView& view)
 {
+    view.OnCommand(32773);
+    host.resize(2000, 1400);
+    QCoreApplication::processEvents();
+    return host.PreviewRect().size();
+}
+
+// A wheel turn over the view, as the window system delivers it.
+void Wheel(QWidget& widget, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+    QWheelEvent event(at, widget.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+}
+
+// The preview shows at the zoom whatever the window's size: centred where it fits, and where it does
+// not, cut by the viewport with a scroll bar, never under the slider or the status boxes.
+TEST_F(WidgetHostWithView, PreviewShowsAtTheZoomAndScrollsWhereTheWindowIsSmaller)
+{
+    const QSize display = DisplaySize(host, *view);
+    ASSERT_FALSE(display.isEmpty());
     struct Case {
-        int zoomCommand; // 32773 100%, 32776 400%
+        int zoomCommand; // 32773 100%, 32774 150%, 32775 200%, 32776 400%
+        double zoom;
         QSize window;
     };
     const Case cases[] = {
-        {32773, {1400, 1000}}, {32773, {760, 600}},  {32773, {500, 300}},
-        {32773, {900, 400}},   {32776, {1000, 800}}, {32773, {1400, 1000}},
+        {32773, 1.0, {1400, 1000}}, {32773, 1.0, {760, 600}}, {32773, 1.0, {500, 300}},
+        {32774, 1.5, {760, 600}},   {32775, 2.0, {760, 600}}, {32776, 4.0, {760, 600}},
+        {32776, 4.0, {4000, 2200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -249,30 +283,140 @@ TEST_F(WidgetHostWithView, PreviewFollowsTheWindowCentredAboveTheSliderAtTheZoom
         host.resize(c.window);
         QCoreApplication::processEvents();
         ASSERT_EQ(host.size(), c.window);
-        const QSize zoomed(static_cast<int>(view->OutputHeader().biWidth * view->Zoom()),
-                           static_cast<int>(view->OutputHeader().biHeight * view->Zoom()));
         const QRect slider = host.Slider()->geometry();
-        const QRect preview = host.PreviewRect();
         EXPECT_EQ(slider, QRect(0, c.window.height() - 30, c.window.width(), 30));
-        ASSERT_FALSE(preview.isEmpty());
-        // Never under the slider or the status boxes, never beyond the sides.
-        EXPECT_LT(preview.bottom(), slider.top());
-        EXPECT_GE(preview.top(), 25);
-        EXPECT_GE(preview.left(), 0);
-        EXPECT_LE(preview.right(), c.window.width() - 1);
-        // Centred in the space between them.
+        const QRect preview = host.PreviewRect();
+        EXPECT_NEAR(preview.width(), display.width() * c.zoom, 1.0);
+        EXPECT_NEAR(preview.height(), display.height() * c.zoom, 1.0);
+        EXPECT_EQ(host.ZoomText(), QString::number(c.zoom * 100) + u'%');
+
         const QRect area(0, 25, c.window.width(), c.window.height() - 55);
-        EXPECT_LE(std::abs(preview.center().x() - area.center().x()), 1);
-        EXPECT_LE(std::abs(preview.center().y() - area.center().y()), 1);
-        if (zoomed.width() <= area.width() && zoomed.height() <= area.height()) {
-            EXPECT_EQ(preview.size(), zoomed); // at the zoom when it fits
-        } else {
-            // Scaled down to touch two sides of the space, with the picture's shape.
-            EXPECT_TRUE(preview.width() == area.width() || preview.height() == area.height());
-            EXPECT_NEAR(static_cast<double>(preview.width()) / preview.height(),
-                        static_cast<double>(zoomed.width()) / zoomed.height(), 0.02);
-        }
+        const QRect viewport = host.PreviewViewport();
+        EXPECT_TRUE(area.contains(viewport));
+        const bool wide = preview.width() > viewport.width();
+        const bool tall = preview.height() > viewport.height();
+        EXPECT_EQ(host.HorizontalScrollBar()->isVisible(), wide);
+        EXPECT_EQ(host.VerticalScrollBar()->isVisible(), tall);
+        for (const QScrollBar* bar : {host.HorizontalScrollBar(), host.VerticalScrollBar()})
+            if (bar->isVisible()) {
+                EXPECT_TRUE(area.contains(bar->geometry()));
+                EXPECT_FALSE(viewport.intersects(bar->geometry()));
+            }
+        // Centred along a side where it fits, covering the viewport along one where it does not.
+        if (wide)
+            EXPECT_TRUE(preview.left() <= viewport.left() && preview.right() >= viewport.right());
+        else
+            EXPECT_LE(std::abs(preview.center().x() - viewport.center().x()), 1);
+        if (tall)
+            EXPECT_TRUE(preview.top() <= viewport.top() && preview.bottom() >= viewport.bottom());
+        else
+            EXPECT_LE(std::abs(preview.center().y() - viewport.center().y()), 1);
     }
+}
+
+// Three wheel steps from 100 % give 800 %, which the view shows at that size; the larger picture
+// moves with the scroll bars, with the wheel while Shift is held, and by dragging it.
+TEST_F(WidgetHostWithView, TheWheelZoomsTo800PercentAndThePictureScrollsAndPans)
+{
+    const QSize display = DisplaySize(host, *view);
+    host.resize(760, 600);
+    QCoreApplication::processEvents();
+    // The point of the picture at the middle of the viewport, as a share of the picture's sides.
+    const auto middle = [&] {
+        const QRectF shown = host.PreviewRect();
+        const QPointF at = QRectF(host.PreviewViewport()).center() - shown.topLeft();
+        return QPointF(at.x() / shown.width(), at.y() / shown.height());
+    };
+    const QPointF middleBefore = middle();
+    for (int i = 0; i < 3; ++i)
+        Wheel(host, 1);
+    EXPECT_EQ(view->Zoom(), 8.0);
+    EXPECT_EQ(host.ZoomText(), QStringLiteral("800%"));
+    EXPECT_NEAR(host.PreviewRect().width(), display.width() * 8, 1.0);
+    QScrollBar* across = host.HorizontalScrollBar();
+    QScrollBar* down = host.VerticalScrollBar();
+    ASSERT_TRUE(across->isVisible() && down->isVisible());
+    const QRect viewport = host.PreviewViewport();
+    EXPECT_EQ(across->maximum(), host.PreviewRect().width() - viewport.width());
+    EXPECT_EQ(down->maximum(), host.PreviewRect().height() - viewport.height());
+
+    // Each zoom keeps the point at the middle of the viewport there, to half a pixel a step.
+    EXPECT_NEAR(middle().x(), middleBefore.x(), 0.002);
+    EXPECT_NEAR(middle().y(), middleBefore.y(), 0.002);
+
+    across->setValue(0);
+    down->setValue(0);
+    EXPECT_EQ(host.PreviewRect().topLeft(), viewport.topLeft());
+
+    Wheel(host, -2, Qt::ShiftModifier); // scrolls down, no zoom
+    EXPECT_EQ(view->Zoom(), 8.0);
+    EXPECT_EQ(down->value(), 120);
+    EXPECT_EQ(host.PreviewRect().top(), viewport.top() - 120);
+
+    // Dragged up and to the left by (100, 50): the picture follows the pointer.
+    const QPoint from = viewport.center();
+    QTest::mousePress(&host, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&host, from - QPoint(100, 50));
+    QTest::mouseRelease(&host, Qt::LeftButton, Qt::NoModifier, from - QPoint(100, 50));
+    EXPECT_EQ(across->value(), 100);
+    EXPECT_EQ(down->value(), 170);
+    EXPECT_EQ(host.PreviewRect().topLeft(), viewport.topLeft() - QPoint(100, 170));
+
+    // Dragging never goes past the picture's edge.
+    QTest::mousePress(&host, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(&host, from + QPoint(500, 500));
+    QTest::mouseRelease(&host, Qt::LeftButton, Qt::NoModifier, from + QPoint(500, 500));
+    EXPECT_EQ(host.PreviewRect().topLeft(), viewport.topLeft());
+}
+
+// Fit to Window fills the space with the picture's display shape, scaled up or down, with no scroll
+// bars; a zoom chosen afterwards ends it.
+TEST_F(WidgetHostWithView, FitToWindowFillsTheSpaceUntilAZoomIsChosen)
+{
+    const QSize display = DisplaySize(host, *view);
+    view->OnCommand(32776);
+    view->OnCommand(cmd::kZoomFit);
+    EXPECT_TRUE(view->FitsPreview());
+    for (const QSize window : {QSize(760, 600), QSize(2400, 900), QSize(400, 1200)}) {
+        SCOPED_TRACE(testing::Message() << window.width() << "x" << window.height());
+        host.resize(window);
+        QCoreApplication::processEvents();
+        const QRect area(0, 25, window.width(), window.height() - 55);
+        const QRect preview = host.PreviewRect();
+        EXPECT_TRUE(area.contains(preview));
+        EXPECT_TRUE(preview.width() == area.width() || preview.height() == area.height());
+        EXPECT_NEAR(static_cast<double>(preview.width()) / preview.height(),
+                    static_cast<double>(display.width()) / display.height(), 0.01);
+        EXPECT_FALSE(host.HorizontalScrollBar()->isVisible());
+        EXPECT_FALSE(host.VerticalScrollBar()->isVisible());
+        const int percent = qRound(100.0 * preview.height() / display.height());
+        EXPECT_EQ(host.ZoomText(), QStringLiteral("Fit %1%").arg(percent));
+    }
+    CCmdUI fit;
+    fit.id = cmd::kZoomFit;
+    view->OnUpdateCommand(fit);
+    EXPECT_TRUE(fit.checked);
+    CCmdUI item;
+    item.id = 32776;
+    view->OnUpdateCommand(item);
+    EXPECT_FALSE(item.checked) << "no zoom item is in effect";
+
+    view->OnCommand(32773);
+    EXPECT_FALSE(view->FitsPreview());
+    host.resize(760, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.PreviewRect().size(), display);
+}
+
+// The preview shows a 16:9 source 16:9 wide, as its output files record it, not as its 720x480
+// stored pixels.
+TEST_F(WidgetHostWithView, AWideSourceShowsAtItsDisplayShape)
+{
+    ASSERT_EQ(view->OpenSource(WFixture("wide.mpg")), 0);
+    ASSERT_EQ(view->Decoder().GetAspectText(), L"16:9");
+    const QSize display = DisplaySize(host, *view);
+    EXPECT_EQ(display.height(), 480);
+    EXPECT_NEAR(display.width(), 480 * 16 / 9.0, 1.0);
 }
 
 TEST_F(WidgetHostWithView, LuminanceSlidersFilterThePictureWhileTheDialogIsOpen)
@@ -328,6 +472,42 @@ TEST_F(WidgetHostWithView, TheInformationWindowShowsTheSourceAndItsTrackChoiceRe
     QTest::mouseClick(window->Form()->okButton, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(host.InfoWindow(), nullptr);
+}
+
+// While an audio extraction runs the whole information window takes no input: neither the track
+// (the decoder writes it) nor its close button; afterwards it does again.
+TEST_F(WidgetHostWithView, TheInformationWindowTakesNoInputWhileAnExtractionRuns)
+{
+    view->OnCommand(cmd::kFileInfo);
+    QPointer<CInfoMPGDlg> window = host.InfoWindow();
+    ASSERT_FALSE(window.isNull());
+    const int track = view->Decoder().GetAudioTrack();
+    WithNextModal<CExtraTypeDlg>([](CExtraTypeDlg& dialog) {
+        QTest::mouseClick(dialog.Form()->originalRadio, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(dialog.Form()->okButton, Qt::LeftButton);
+    });
+    bool seen = false;
+    bool enabledDuring = true;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (seen || !doc.m_bExtracting || window.isNull())
+            return;
+        seen = true;
+        enabledDuring = window->isEnabled();
+        QTest::keyClick(window->TrackCombo(), Qt::Key_Down);
+        QTest::mouseClick(window->Form()->okButton, Qt::LeftButton);
+        view->OnStop();
+    });
+    during.start(0);
+    view->OnCommand(cmd::kExtractAudio);
+    during.stop();
+    ASSERT_TRUE(seen) << "the extraction served no events";
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_EQ(view->Decoder().GetAudioTrack(), track);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull()) << "closed during the extraction";
+    EXPECT_EQ(host.InfoWindow(), window.data());
+    EXPECT_TRUE(window->isEnabled());
 }
 
 } // namespace

@@ -147,6 +147,56 @@ TEST(BatchCli, JsonProgressIsOneObjectALine)
     }
 }
 
+// The one-picture run that opens a project's source is no progress of the project: a project that
+// fails at its outputs shows none, a short one only its own pictures.
+TEST(BatchCli, ProgressIsThatOfTheRunThatWrites)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path project = WriteAviProject(temp / "projects", "one.ini", Fixture("noaudio.mpg"), 0);
+    std::ofstream(temp / "a-file") << "x";
+    const CliRun failed = RunCli(temp, {"--out", (temp / "a-file" / "out").string(), project.string()});
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_TRUE(Contains(failed.output, "[1/1] one.ini: failed, ")) << failed.output;
+    EXPECT_FALSE(Contains(failed.output, " pictures")) << failed.output;
+
+    const CliRun done = RunCli(temp, {"--out", (temp / "out").string(), project.string()});
+    ASSERT_EQ(done.status, 0) << done.output;
+    EXPECT_TRUE(Contains(done.output, "[1/1] one.ini: done, ")) << done.output;
+    EXPECT_FALSE(Contains(done.output, ": 1 pictures")) << done.output;
+}
+
+// A project's AVI data rate reaches the compressor: an MPEG-4 AVI keeps it, within a tenth, as the
+// ceiling of its quality, where no rate leaves the quality's own, higher one.
+TEST(BatchCli, AnAviProjectsDataRateLimitsItsVideo)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    std::map<int, double> bitRates;
+    for (const int rate : {0, 100, 300}) {
+        const fs::path project = temp / "projects" / ("rate" + std::to_string(rate) + ".ini");
+        std::ofstream(project) << "[SRC]\nSRC_NAME000=" << Fixture("dvd/whole.vob")
+                               << "\n[DST]\nDST_NAME=x.avi\n"
+                               << "[AVI]\nAVI_HANDLER=" << MakeFourCC('F', 'M', 'P', '4')
+                               << "\nAVI_QUALITY=100\nAVI_DATARATE=" << rate << "\nWAV_COMP=0\n";
+        const fs::path out = temp / ("out" + std::to_string(rate));
+        const CliRun run = RunCli(temp, {"--out", out.string(), project.string()});
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string text =
+            RunCapture("ffprobe -v error -select_streams v:0 -show_entries stream=bit_rate "
+                       "-of csv=p=0 '" +
+                       (out / "Enc0001_whole.avi").string() + "'");
+        ASSERT_FALSE(text.empty() || text[0] < '0' || text[0] > '9') << text;
+        bitRates[rate] = std::stod(text);
+    }
+    for (const int rate : {100, 300}) {
+        const double bits = rate * 1024.0 * 8;
+        EXPECT_LT(bitRates[rate], bits * 1.1) << rate;
+        EXPECT_GT(bitRates[rate], bits * 0.7) << rate;
+    }
+    EXPECT_GT(bitRates[0], bitRates[300] * 1.3) << "the quality alone takes more than the rates tried";
+}
+
 TEST(BatchCli, JobsShowTheProgressOfEveryRunningJob)
 {
     TempFolder temp;
@@ -409,8 +459,9 @@ TEST(BatchCli, ToWritesOneFilePerSourceWithTheStoredSettings)
 {
     TempFolder temp;
     const fs::path out = temp / "out";
-    const CliRun run = RunCli(
-        temp, {"--to", "mkv", "--out", out.string(), Fixture("dvd/VTS_01_1.VOB"), Fixture("wide.mpg")});
+    // A following part beside its title's first part is converted with it, not once more alone.
+    const CliRun run = RunCli(temp, {"--to", "mkv", "--out", out.string(), Fixture("dvd/VTS_01_1.VOB"),
+                                     Fixture("dvd/VTS_01_2.VOB"), Fixture("wide.mpg")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"Enc0001_VTS_01_1.mkv", "Enc0002_wide.mkv"}));
     EXPECT_TRUE(Contains(run.output, "\n    wrote " + out.string() + "/Enc0002_wide.mkv\n")) << run.output;

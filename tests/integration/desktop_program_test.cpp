@@ -1,6 +1,7 @@
 // The desktop program as main() starts it, offscreen, on the shared fixtures: the file commands
 // through the frame's actions and the real dialogs, the command line's file, and the close protection.
 #include "AVISetDlg.h"
+#include "AppProfile.h"
 #include "CommandIds.h"
 #include "DesktopProgram.h"
 #include "EngineHarness.h"
@@ -9,6 +10,7 @@
 #include "QtPrinters.h"
 #include "RecentFileList.h"
 #include "ScopedLang.h"
+#include "Shorityu.h"
 #include "StreamSelect.h"
 #include "VistrelView.h"
 #include "WMVSet.h"
@@ -25,6 +27,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -188,6 +191,41 @@ TEST_F(Desktop, OpeningRecordsTheFileInTheRecentListTheTitleAndTheNextOpenDialog
     EXPECT_TRUE(answers.boxes[0].contains(Q(c)));
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Vistrel"));
     EXPECT_FALSE(Doc().IsSourceOpen());
+}
+
+// A recent file chosen while a one-picture run (an I-frame jump) decodes is refused as Open is: the
+// decoder and the document stay with the open source. Once the jump is over it opens.
+TEST_F(Desktop, ARecentFileWaitsUntilNoRunUsesTheDecoder)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const fs::path a = Copy("noaudio.mpg", "a.mpg");
+    const fs::path b = Copy("lpcm.mpg", "b.mpg");
+    ASSERT_TRUE(program.App().OpenDocumentFile(Q(b)));
+    ASSERT_TRUE(program.App().OpenDocumentFile(Q(a)));
+    QMenu* file = Frame().menuBar()->actions().front()->menu();
+    file->popup(QPoint(0, 0)); // lists the recent files
+    QAction* entry = Frame().Action(cmd::kRecentFirst + 1);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->text().endsWith(Q(b))) << entry->text().toStdString();
+    file->hide();
+
+    bool chosenDuringJump = false;
+    QTimer::singleShot(0, [&] {
+        chosenDuringJump = true;
+        entry->trigger();
+    });
+    Trigger(cmd::kNextIFrame);
+    ASSERT_TRUE(chosenDuringJump) << "the jump served no events";
+    EXPECT_EQ(Doc().m_strSource, a.wstring());
+    EXPECT_EQ(Doc().GetPathName(), a.wstring());
+    EXPECT_EQ(View().Decoder().GetFileName(0), a.wstring());
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("a.mpg - Vistrel"));
+
+    Frame().UpdateCommandUI();
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(Doc().GetPathName(), b.wstring());
+    EXPECT_EQ(View().Decoder().GetFileName(0), b.wstring());
 }
 
 // The settings' folder check once moved the process into the output folder, so a relative name from
@@ -356,6 +394,51 @@ TEST_F(Desktop, ExitInTheSecondPassOfATwoPassEncodeStopsInsteadOfClosing)
     EXPECT_TRUE(answers.boxes.value(0).contains(QStringLiteral("Stop?")))
         << answers.boxes.join(u'\n').toStdString();
     EXPECT_TRUE(fs::exists(temp / "out" / "Enc_lpcm.wmv"));
+}
+
+// The status bar shows the zoom in effect: the magnification chosen, or the scale that fits the window.
+TEST_F(Desktop, TheStatusBarShowsTheZoomInEffect)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Q(Fixture("noaudio.mpg"))));
+    Frame().resize(900, 700);
+    QCoreApplication::processEvents();
+    QLabel* zoom = Frame().StatusPane(3);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->text(), QStringLiteral("100%"));
+    Trigger(32775);
+    EXPECT_EQ(zoom->text(), QStringLiteral("200%"));
+    Trigger(cmd::kZoomFit);
+    EXPECT_TRUE(Frame().QueryCommand(cmd::kZoomFit).checked);
+    const int fitted = qRound(100.0 * program.Host()->PreviewRect().height() / 240);
+    EXPECT_GT(fitted, 100);
+    EXPECT_EQ(zoom->text(), QStringLiteral("Fit %1%").arg(fitted));
+}
+
+// Exit ends the program's event loop and stores the frame's size, even with the unfiltered-picture
+// window, a top-level window of its own, still open.
+TEST_F(Desktop, ExitEndsTheProgramWithTheUnfilteredPictureWindowOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(Q(Fixture("noaudio.mpg"))));
+    Frame().resize(700, 520);
+    Trigger(cmd::kFormerPicture);
+    ASSERT_NE(program.Host()->UnfilteredWindow(), nullptr);
+    ASSERT_TRUE(program.Host()->UnfilteredWindow()->isVisible());
+
+    bool stillRunning = false;
+    QTimer::singleShot(0, [&] { Trigger(cmd::kExit); });
+    // A safety net only: the loop should have ended long before.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [&] {
+        stillRunning = true;
+        QCoreApplication::exit(1);
+    });
+    safety.start(60000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(stillRunning);
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_EQ(GetProfileInt(CMainFrame::kSizeSection, CMainFrame::kWidthKey, 0), 700);
+    EXPECT_EQ(GetProfileInt(CMainFrame::kSizeSection, CMainFrame::kHeightKey, 0), 520);
 }
 
 } // namespace

@@ -152,17 +152,31 @@ TEST_F(PlandeckBatch, CommandLineRunsTheAviWmvAndMp4ProjectsWithTheWizardsSettin
     }
 }
 
-TEST_F(PlandeckBatch, TheFirstPartOfASplitVobSeriesConvertsTheWholeTitle)
+// The first part of a title brings the whole title once, whether the following parts are added too
+// or not.
+TEST_F(PlandeckBatch, TheFirstPartOfASplitVobSeriesConvertsTheWholeTitleOnce)
 {
     // The fixture's title is 6 s long in three parts of about 2 s.
-    const std::vector<fs::path> projects =
-        RunWizard({QString::fromStdString(Fixture("dvd/VTS_01_1.VOB"))}, CSheet::kOutWmv);
-    ASSERT_EQ(projects.size(), 1u);
-    const fs::path out = h.temp / "out-series";
-    ASSERT_EQ(RunVistrel(projects, out), 0) << err;
-    const fs::path wmv = out / "Enc0001_VTS_01_1.wmv";
-    ASSERT_TRUE(fs::exists(wmv)) << err;
-    EXPECT_GT(StreamDuration(wmv, "v"), 5.0) << "every part, not the first alone";
+    const QString first = QString::fromStdString(Fixture("dvd/VTS_01_1.VOB"));
+    const QString second = QString::fromStdString(Fixture("dvd/VTS_01_2.VOB"));
+    const QString third = QString::fromStdString(Fixture("dvd/VTS_01_3.VOB"));
+    const QStringList lists[] = {{first}, {first, second, third}, {third, first, second}};
+    int run = 0;
+    for (const QStringList& sources : lists) {
+        SCOPED_TRACE(sources.join(u' ').toStdString());
+        fs::remove_all(prj);
+        fs::create_directories(prj);
+        const std::vector<fs::path> projects = RunWizard(sources, CSheet::kOutWmv);
+        ASSERT_EQ(projects.size(), 1u);
+        const fs::path out = h.temp / ("out-series" + std::to_string(run++));
+        ASSERT_EQ(RunVistrel(projects, out), 0) << err;
+        EXPECT_EQ(FilesIn(out), std::vector<std::string>{"Enc0001_VTS_01_1.wmv"});
+        const fs::path wmv = out / "Enc0001_VTS_01_1.wmv";
+        ASSERT_TRUE(fs::exists(wmv)) << err;
+        const double seconds = StreamDuration(wmv, "v");
+        EXPECT_GT(seconds, 5.0) << "every part, not the first alone";
+        EXPECT_LT(seconds, 7.0) << "every part once";
+    }
 }
 
 // The batch dialog over the view: the start and stop handlers of the Bat Encode command.

@@ -160,37 +160,53 @@ TEST_F(PlandeckProjects, SameFileNamesInDifferentFoldersStayApartAndEmptyListWri
     EXPECT_TRUE(QDir(empty.path()).entryList(QDir::Files).isEmpty()) << "no project and no side files";
 }
 
-TEST_F(PlandeckProjects, FirstPartOfASplitVobSeriesListsEveryPartAsVistrelOpensIt)
+// One project per title: a title's first part lists every part that follows it, a following part added
+// beside it makes no project of its own, and every other source stands for itself alone (a numbered
+// episode does not bring the next one).
+TEST_F(PlandeckProjects, OneProjectPerTitleWithEveryPartOnce)
 {
     // Parts 1 to 3 of one title; part 5 stands apart after a gap, and a stem ending in 0 or 9 ends a series.
     const QString dvd = dir.filePath("dvd");
     QDir().mkpath(dvd);
     for (const char* name : {"VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_01_3.VOB", "VTS_01_5.VOB", "VTS_02_0.VOB",
-                             "VTS_02_1.VOB", "VTS_03_9.VOB", "VTS_03_10.VOB"}) {
+                             "VTS_02_1.VOB", "VTS_03_9.VOB", "VTS_03_10.VOB", "vts_04_1.vob", "vts_04_2.vob",
+                             "VTS_05_2.VOB", "VTS_05_3.VOB", "ep1.mpg", "ep2.mpg"}) {
         QFile part(dvd + "/" + name);
         ASSERT_TRUE(part.open(QIODevice::WriteOnly));
     }
     struct Case {
         const char* source;
-        QStringList listed;
+        QStringList listed; // empty: no project
     };
     const Case cases[] = {
+        {"VTS_01_3.VOB", {}},
         {"VTS_01_1.VOB", {"VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_01_3.VOB"}},
-        {"VTS_01_2.VOB", {"VTS_01_2.VOB", "VTS_01_3.VOB"}},
+        {"VTS_01_2.VOB", {}},
         {"VTS_01_5.VOB", {"VTS_01_5.VOB"}},
         {"VTS_02_0.VOB", {"VTS_02_0.VOB"}},
         {"VTS_03_9.VOB", {"VTS_03_9.VOB"}},
+        {"vts_04_1.vob", {"vts_04_1.vob", "vts_04_2.vob"}},
+        {"VTS_05_2.VOB", {"VTS_05_2.VOB"}},
+        {"VTS_05_3.VOB", {"VTS_05_3.VOB"}},
+        {"ep1.mpg", {"ep1.mpg"}},
+        {"ep2.mpg", {"ep2.mpg"}},
         {"missing_1.VOB", {"missing_1.VOB"}},
     };
     run.extension = ".wmv";
     run.sources.clear();
-    for (const Case& c : cases)
+    int projects = 0;
+    for (const Case& c : cases) {
         run.sources << dvd + "/" + c.source;
-    ASSERT_EQ(WritePlandeckProjects(run, wmv, avi), static_cast<int>(std::size(cases)));
+        projects += c.listed.isEmpty() ? 0 : 1;
+    }
+    ASSERT_EQ(WritePlandeckProjects(run, wmv, avi), projects);
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].source);
-        const CProjectFile read =
-            ReadProjectFile(PlandeckProjectPath(run, i).toStdWString(), CProjectDefaults{});
+        const QString path = PlandeckProjectPath(run, i);
+        ASSERT_EQ(QFile::exists(path), !cases[i].listed.isEmpty());
+        if (cases[i].listed.isEmpty())
+            continue;
+        const CProjectFile read = ReadProjectFile(path.toStdWString(), CProjectDefaults{});
         QStringList listed;
         for (const std::wstring& source : read.sources)
             listed << QString::fromStdWString(source);

@@ -384,7 +384,7 @@ TEST(Extraction, TheTrackCannotChangeWhileExtracting)
         if (checked)
             return;
         checked = true;
-        EXPECT_FALSE(h.host.info.trackEnabled);
+        EXPECT_FALSE(h.host.info.enabled);
         CCmdUI ui;
         ui.id = 32819;
         h.view->OnUpdateCommand(ui);
@@ -394,7 +394,7 @@ TEST(Extraction, TheTrackCannotChangeWhileExtracting)
     h.view->OnCommand(cmd::kExtractAudio);
     h.host.onPump = nullptr;
     EXPECT_TRUE(checked);
-    EXPECT_TRUE(h.host.info.trackEnabled) << "enabled again at the end";
+    EXPECT_TRUE(h.host.info.enabled) << "enabled again at the end";
     EXPECT_EQ(h.doc->m_nState, kStateStopped);
 }
 

@@ -44,7 +44,7 @@ TEST(InfoWindow, ShowsTheStreamAndItsTracksAndUnticksWhenItClosesItself)
         EXPECT_EQ(info.tracks[i],
                   L"No." + std::to_wstring(i + 1) + L" : " + h.view->Decoder().GetTrackText(i));
     EXPECT_EQ(info.selectedTrack, 0);
-    EXPECT_TRUE(info.trackEnabled);
+    EXPECT_TRUE(info.enabled);
     EXPECT_EQ(h.doc->m_arrFileInfo[1], L"720 pixels");
 
     // Every run refreshes it.

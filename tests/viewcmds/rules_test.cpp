@@ -73,10 +73,15 @@ TEST(ZoomRules, AnItemIsTickedOnlyForItsExactFactor)
     for (const auto& c : cases) {
         ViewCommandState s;
         s.zoom = c.zoom;
-        for (int id = cmd::kZoomFirst; id <= cmd::kZoomLast; ++id) {
-            const CCmdUI ui = Query(s, id);
-            EXPECT_TRUE(ui.enabled);
-            EXPECT_EQ(ui.checked, id == c.ticked) << "zoom " << c.zoom << " item " << id;
+        for (bool fit : {false, true}) {
+            // Fitted to the window, the preview shows at no item's factor.
+            s.fitPreview = fit;
+            for (int id = cmd::kZoomFirst; id <= cmd::kZoomLast; ++id) {
+                const CCmdUI ui = Query(s, id);
+                EXPECT_TRUE(ui.enabled);
+                EXPECT_EQ(ui.checked, !fit && id == c.ticked) << "zoom " << c.zoom << " item " << id;
+            }
+            EXPECT_EQ(Query(s, cmd::kZoomFit).checked, fit);
         }
     }
 }

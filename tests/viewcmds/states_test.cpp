@@ -53,6 +53,7 @@ const Row kRows[] = {
     {32776, "EEEEEE", "------"},
     {cmd::kZoomIn, "EEEEEE", "------"},
     {cmd::kZoomOut, "EEEEEE", "------"},
+    {cmd::kZoomFit, "EEEEEE", "------"},
     {cmd::kInterlaceNo, "-EEEEE", "EEEEEE"},
     {cmd::kInterlaceOdd, "-EEEEE", "------"},
     {cmd::kInterlaceEven, "-EEEEE", "------"},

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -231,7 +232,8 @@ TEST(WidgetWheel, EachStepDoublesOrHalvesTheZoom)
     QApplication::sendEvent(w.host, &down);
     EXPECT_EQ(w.view->Zoom(), 0.5);
 
-    // No limit: far beyond any screen the preview still paints, scaled down into the view.
+    // No limit: far beyond any screen the preview still paints, at the largest size a coordinate
+    // holds, seen through the view's viewport with scroll bars.
     ASSERT_EQ(w.view->OpenSource(WFixture("lpcm.mpg")), 0);
     for (int i = 0; i < 40; ++i)
         QApplication::sendEvent(w.host, &up);
@@ -239,8 +241,10 @@ TEST(WidgetWheel, EachStepDoublesOrHalvesTheZoom)
     w.host->repaint();
     EXPECT_TRUE(w.host->HasPreview());
     EXPECT_GT(w.view->Zoom(), 1e11);
-    EXPECT_FALSE(w.host->PreviewRect().isEmpty());
-    EXPECT_TRUE(w.host->rect().contains(w.host->PreviewRect()));
+    EXPECT_GT(w.host->PreviewRect().width(), 1000000000);
+    EXPECT_TRUE(w.host->rect().contains(w.host->PreviewViewport()));
+    EXPECT_TRUE(w.host->PreviewRect().contains(w.host->PreviewViewport()));
+    EXPECT_TRUE(w.host->HorizontalScrollBar()->isVisible());
 }
 
 TEST(WidgetKeys, CtrlUpAndDownZoomThroughTheFramesShortcuts)

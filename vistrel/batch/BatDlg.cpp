@@ -24,6 +24,8 @@ namespace
 
 constexpr const char* kProfileSection = "data";
 constexpr const char* kShutDownKey = "ShutDown";
+// Marks the list item of the project that runs.
+constexpr int kRunningRole = Qt::UserRole + 1;
 
 struct EndChoiceItem {
     int jpId;
@@ -197,6 +199,8 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
     m_start->setEnabled(false);
     while (m_list->GetCount() > 0 && !m_bStop) {
         const QString project = m_list->GetText(0);
+        // The item is marked, not remembered by its text: the list may hold the same project twice.
+        m_list->item(0)->setData(kRunningRole, true);
         m_list->SetCurSel(0);
         // The list stays editable during the run: the journal takes it as it stands now.
         journal.ReplacePending(m_list->Texts(), m_nextNumber);
@@ -205,11 +209,13 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
         m_target.Start(project.toStdWString(), m_nextNumber++);
         // The dialog does not learn whether the project failed; either way it ran to its end.
         journal.Ended(place, JournalState::Done);
-        // The list stays editable during the run: remove the project that ran, wherever it went, and
+        // The list stays editable during the run: remove the item that ran, wherever it went, and
         // nothing when the user already removed it.
-        const int ran = m_list->Texts().indexOf(project);
-        if (ran >= 0)
-            m_list->DeleteString(ran);
+        for (int row = 0; row < m_list->GetCount(); ++row)
+            if (m_list->item(row)->data(kRunningRole).toBool()) {
+                m_list->DeleteString(row);
+                break;
+            }
     }
     journal.Finish();
     m_start->setEnabled(true);

@@ -130,7 +130,13 @@ int RunHere(const BatchOptions& o, IBatchRecord& record)
                 display.Finish(p);
                 continue;
             }
+            // The one-picture run that opens the source runs Stopped; the progress is that of the
+            // run that writes, from its first status to its last.
+            bool writing = false;
             host.onStatus = [&](const StatusPicture& s) {
+                writing = writing || s.inputs.state != kStateStopped;
+                if (!writing)
+                    return;
                 p.TakeStatus(s.inputs);
                 display.Update(p);
             };

@@ -7,19 +7,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace
 {
 
 const QLatin1String kFolderPrefix("to-projects-");
-
-bool IsFirstTitlePart(const QString& source)
-{
-    static const QRegularExpression name(QStringLiteral("^VTS_\\d\\d_1\\.VOB$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return name.match(QFileInfo(source).fileName()).hasMatch();
-}
 
 } // namespace
 
@@ -28,15 +20,17 @@ QStringList WriteSourceProjects(const QStringList& sources, const QString& conta
     const CInfo stored(TRUE);
     Mp4Choice choice = stored.m_mp4;
     choice.container = container == QLatin1String("mkv") ? Mp4Choice::kMatroska : Mp4Choice::kMp4;
+    std::vector<std::wstring> names;
+    for (const QString& source : sources)
+        names.push_back(source.toStdWString());
+    // A missing source stays named: its project fails in the batch with the file's reason.
+    const std::vector<std::vector<std::wstring>> projectSources = ProjectSources(names);
     QStringList projects;
     for (int i = 0; i < sources.size(); ++i) {
-        const std::wstring source = sources[i].toStdWString();
         CProjectFile project;
-        if (IsFirstTitlePart(sources[i]))
-            project.sources = SplitVobSeries(source);
-        // A missing source stays named: its project fails in the batch with the file's reason.
+        project.sources = projectSources[static_cast<std::size_t>(i)];
         if (project.sources.empty())
-            project.sources.push_back(source);
+            continue;
         project.dstName = QFileInfo(sources[i]).completeBaseName().toStdWString() + choice.Extension();
         project.outMp4 = true;
         project.mp4 = choice;

@@ -1,6 +1,7 @@
 // `--to mp4|mkv SOURCE...`: one project per source that writes it as MP4 or Matroska with the stored
 // MP4 settings, so the sources run through the batch like any projects. A source named VTS_xx_1.VOB
-// (any letter case) brings the rest of its split VOB series (SplitVobSeries.h). Needs the
+// (any letter case) brings the rest of its split VOB series, and a source that is one of those parts
+// makes no project of its own (ProjectSources in SplitVobSeries.h), as in Plandeck. Needs the
 // application profile. UI thread only.
 #pragma once
 
@@ -9,8 +10,8 @@
 
 struct BatchJournal;
 
-// Writes the projects into folder, numbered in the order of the sources; their paths, or an empty
-// list when one cannot be written. container: "mp4" or "mkv".
+// Writes the projects into folder, numbered by the place of their source in the list; their paths, or
+// an empty list when one cannot be written. container: "mp4" or "mkv".
 QStringList WriteSourceProjects(const QStringList& sources, const QString& container, const QString& folder);
 
 // The projects of a batch that keeps a journal stay beside it in a folder of their own until the

@@ -49,6 +49,7 @@ inline constexpr int kRangeToEnd = 32804;
 // Preview magnification 25%, 50%, 100%, 150%, 200%, 400%; zoom in and out (Ctrl+Up, Ctrl+Down)
 inline constexpr int kZoomFirst = 32771;
 inline constexpr int kZoomLast = 32776;
+inline constexpr int kZoomFit = 32777;
 inline constexpr int kZoomIn = 61450;
 inline constexpr int kZoomOut = 61451;
 // Audio tracks 1 to 8, no track, extraction

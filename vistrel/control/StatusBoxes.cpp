@@ -81,9 +81,10 @@ StatusPicture BuildStatus(const StatusInputs& in)
 }
 
 PreviewPlacement PlacePreview(const BITMAPINFOHEADER& picture, const BITMAPINFOHEADER& out,
-                              const ClipRect& clip, double zoom)
+                              const ClipRect& clip, double zoom, PixelShape shape)
 {
     PreviewPlacement p;
+    p.zoom = zoom;
     p.dest.left = 10;
     p.dest.top = 25;
     // The zoom has no limit; a size beyond what a coordinate holds stays at the largest one.
@@ -92,7 +93,12 @@ PreviewPlacement PlacePreview(const BITMAPINFOHEADER& picture, const BITMAPINFOH
         const double largest = static_cast<double>(std::numeric_limits<int>::max() - origin);
         return static_cast<int>(scaled < largest ? scaled : largest);
     };
-    p.dest.right = 10 + extent(out.biWidth, 10);
+    // Square display pixels: the width follows the pixel shape, the height stays the output's.
+    const LONG wide =
+        shape.num > 0 && shape.den > 0
+            ? static_cast<LONG>((static_cast<long long>(out.biWidth) * shape.num + shape.den / 2) / shape.den)
+            : out.biWidth;
+    p.dest.right = 10 + extent(wide, 10);
     p.dest.bottom = 25 + extent(out.biHeight, 25);
     p.srcX = clip.left;
     p.srcY = picture.biHeight - clip.bottom;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ClipRect.h"
+#include "PixelShape.h"
 #include "wintypes.h"
 
 #include <cstdint>
@@ -58,15 +59,19 @@ unsigned int RemainingSeconds(unsigned int elapsed, std::uint64_t pos, std::uint
 // Slider units (2048-byte sectors) of a byte position; no position gives 0.
 int SliderUnits(std::uint64_t pos);
 
-// Where the preview goes: the clipped source area stretched to the output size times the zoom,
-// drawn at (10, 25). Source y counts from the bottom row, as the rows are stored bottom-up.
+// Where the preview goes: the clipped source area stretched to the output size at its display shape
+// (the output's pixels made square: widened by the pixel shape's num : den) times the zoom, drawn at
+// (10, 25). Source y counts from the bottom row, as the rows are stored bottom-up. With fit, the host
+// scales the picture to its window instead, keeping that shape.
 struct PreviewPlacement {
     ViewRect dest; // left, top, right, bottom in view pixels
     int srcX = 0;
     int srcY = 0;
     int srcWidth = 0;
     int srcHeight = 0;
+    double zoom = 1.0;
+    bool fit = false;
 };
 
 PreviewPlacement PlacePreview(const BITMAPINFOHEADER& picture, const BITMAPINFOHEADER& out,
-                              const ClipRect& clip, double zoom);
+                              const ClipRect& clip, double zoom, PixelShape shape = {});

@@ -20,7 +20,7 @@ bool ViewCommandUI(const ViewCommandState& s, CCmdUI& ui)
 
     if (id >= cmd::kZoomFirst && id <= cmd::kZoomLast) {
         ui.enabled = true;
-        ui.checked = s.zoom == ZoomOfItem(id);
+        ui.checked = !s.fitPreview && s.zoom == ZoomOfItem(id);
         return true;
     }
     if (id >= cmd::kInterlaceNo && id <= cmd::kInterlaceDouble) {
@@ -113,6 +113,10 @@ bool ViewCommandUI(const ViewCommandState& s, CCmdUI& ui)
     case cmd::kTrackNone:
         ui.enabled = !s.extracting;
         ui.checked = s.audioTrack == 100;
+        return true;
+    case cmd::kZoomFit:
+        ui.enabled = true;
+        ui.checked = s.fitPreview;
         return true;
     // Zoom keys and what the view's own windows send.
     case cmd::kZoomIn:

@@ -20,6 +20,7 @@ struct ViewCommandState {
     std::uint64_t rangeStart = 0;
     std::uint64_t rangeEnd = 0;
     double zoom = 1.0;
+    bool fitPreview = false; // the preview fills the window instead of showing at the zoom
     int deinterlace = 0;
     bool fps45 = false;
     bool infoOpen = false;

@@ -244,7 +244,7 @@ BOOL CVistrelView::DrawPreview()
     const BITMAPINFOHEADER picture = Decoder().GetFrameHeader();
     if (picture.biWidth <= 0 || picture.biHeight <= 0)
         return FALSE;
-    m_host.DrawPreview(bits, picture, PlacePreview(picture, m_bihOut, m_rcClip, m_dZoom));
+    m_host.DrawPreview(bits, picture, PlacePreviewOf(picture));
     return TRUE;
 }
 

@@ -33,12 +33,12 @@ struct SliderLayout {
 
 // What the file-information window shows: the document's texts (0 to 5: type, width, height, bit
 // rate, frame rate, aspect), the eight track texts, the selected track (-1 none) and whether the
-// track choice may be changed.
+// window takes input (not while an extraction runs, so the track cannot change under the decoder).
 struct InfoWindowContent {
     std::vector<std::wstring> texts;
     std::vector<std::wstring> tracks;
     int selectedTrack = -1;
-    bool trackEnabled = true;
+    bool enabled = true;
 };
 
 class ViewHost

@@ -61,7 +61,7 @@ void CVistrelView::FillInfoDialog()
         content.tracks.push_back(Format(L"No.%d : %ls", i + 1, decoder.GetTrackText(i).c_str()));
     const int track = decoder.GetAudioTrack();
     content.selectedTrack = track >= 0 && track < kTrackCount ? track : -1;
-    content.trackEnabled = !m_doc.m_bExtracting;
+    content.enabled = !m_doc.m_bExtracting;
     m_host.FillInfoWindow(content);
 }
 

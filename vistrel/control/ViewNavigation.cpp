@@ -5,6 +5,7 @@
 
 #include "CommandIds.h"
 #include "Lang.h"
+#include "OutputPixelShape.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 
@@ -95,12 +96,29 @@ void CVistrelView::SetRange(const PlayRange& range)
 void CVistrelView::SetZoom(double zoom)
 {
     m_dZoom = zoom;
+    m_bFitPreview = false;
     OnOutputSizeChanged();
 }
 
 void CVistrelView::OnMouseWheel(int delta)
 {
     SetZoom(delta > 0 ? m_dZoom * 2 : m_dZoom / 2);
+}
+
+void CVistrelView::OnFitPreview()
+{
+    m_bFitPreview = !m_bFitPreview;
+    OnOutputSizeChanged();
+}
+
+PreviewPlacement CVistrelView::PlacePreviewOf(const BITMAPINFOHEADER& picture)
+{
+    // The preview shows the shape the output files record.
+    const PixelShape shape = OutputPixelShape(Decoder().GetAspectText(), picture.biWidth, picture.biHeight,
+                                              m_rcClip, m_bihOut.biWidth, m_bihOut.biHeight);
+    PreviewPlacement place = PlacePreview(picture, m_bihOut, m_rcClip, m_dZoom, shape);
+    place.fit = m_bFitPreview;
+    return place;
 }
 
 void CVistrelView::OnDeinterlace(int mode)

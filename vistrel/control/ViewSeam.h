@@ -13,6 +13,8 @@ class IViewSeam : public ICommandTarget
   public:
     // Opens a source through the view's source routines; 0 on success, else an error number.
     virtual int OpenSource(const std::wstring& path) = 0;
+    // A source may be opened now: no run, not even a one-picture one, uses the decoder.
+    virtual bool CanOpenSource() const = 0;
     // Threads that write an output run's files, from the next run on.
     virtual void SetThreads(int threads) = 0;
 };

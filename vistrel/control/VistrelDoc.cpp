@@ -16,9 +16,10 @@ BOOL CVistrelDoc::OnOpenDocument(const std::wstring& path)
 {
     m_strOpenError.clear();
     std::error_code error;
+    const std::filesystem::path name = WidePath(path);
     // A folder opens for reading too; its reading would fail later with this reason.
-    const int failure = std::filesystem::is_directory(std::filesystem::path(path), error) ? EISDIR : 0;
-    std::FILE* file = failure ? nullptr : std::fopen(ToNarrow(path).c_str(), "rb");
+    const int failure = std::filesystem::is_directory(name, error) ? EISDIR : 0;
+    std::FILE* file = failure ? nullptr : std::fopen(name.c_str(), "rb");
     if (!file) {
         m_strOpenError = ToWide(std::strerror(failure ? failure : errno));
         return FALSE;
@@ -68,6 +69,11 @@ BOOL CVistrelDoc::SaveModified()
     if (m_pView)
         m_pView->OnCommand(cmd::kStop);
     return FALSE;
+}
+
+bool CVistrelDoc::CanOpenSource() const
+{
+    return m_pView && m_pView->CanOpenSource();
 }
 
 BOOL* CVistrelDoc::OutputSwitch(int id)

@@ -108,6 +108,8 @@ class CVistrelDoc : public ICommandTarget
     // Asked before the document is closed or the program ends: while a run is active, sends Stop to
     // the view and returns FALSE (nothing closes); otherwise TRUE.
     BOOL SaveModified();
+    // A source may be opened now (the view's rule; false without a view).
+    bool CanOpenSource() const;
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(CCmdUI& ui) override;

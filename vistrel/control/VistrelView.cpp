@@ -187,6 +187,9 @@ bool CVistrelView::RunCommand(int id)
     case cmd::kZoomIn:
         SetZoom(m_dZoom * 2);
         return true;
+    case cmd::kZoomFit:
+        OnFitPreview();
+        return true;
     case cmd::kZoomOut:
         SetZoom(m_dZoom / 2);
         return true;
@@ -243,6 +246,7 @@ bool CVistrelView::OnUpdateCommand(CCmdUI& ui)
     s.rangeStart = m_nRangeStart;
     s.rangeEnd = m_nRangeEnd;
     s.zoom = m_dZoom;
+    s.fitPreview = m_bFitPreview;
     s.deinterlace = m_nDeinterlace;
     s.fps45 = m_bFps45 != FALSE;
     s.infoOpen = m_bInfoOpen;

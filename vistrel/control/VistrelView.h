@@ -93,6 +93,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // The latest picture after the filters; null when it cannot be had.
     const BYTE* CurrentBits();
     BOOL DrawPreview();
+    // Where the preview of a decoded picture goes: the output at its display shape and the zoom.
+    PreviewPlacement PlacePreviewOf(const BITMAPINFOHEADER& picture);
     BOOL DrawStatus();
     BOOL LayoutSlider();
     BOOL WaitWhilePaused();
@@ -150,9 +152,12 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // Navigation, range and view commands.
     void OnIFrame(int direction);
     void OnRangeCommand(int id);
+    // Sets the zoom; the preview then shows at it, no longer fitted to the window.
     void SetZoom(double zoom);
     // delta > 0 zooms in, otherwise out.
     void OnMouseWheel(int delta);
+    // Fit to Window: the preview fills the window with its shape, whatever the zoom; again: at the zoom.
+    void OnFitPreview();
     void OnDeinterlace(int mode);
     void OnLuminance();
     // "WM_SETLUMI": the luminance dialog's values.
@@ -171,7 +176,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
 
     // A source may be opened: Stopped, and no run (not even a one-picture one) on the stack, whose
     // decoder events would otherwise come from a reopened decoder.
-    bool CanOpenSource() const;
+    bool CanOpenSource() const override;
     // A regular file, or a link to one, exists at path.
     static bool FileExists(const std::wstring& path);
 
@@ -211,6 +216,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     const BITMAPINFOHEADER& OutputHeader() const { return m_bihOut; }
     const ClipRect& Clip() const { return m_rcClip; }
     double Zoom() const { return m_dZoom; }
+    bool FitsPreview() const { return m_bFitPreview; }
     int Deinterlace() const { return m_nDeinterlace; }
     bool Fps45() const { return m_bFps45 != FALSE; }
     // The filter chain's work buffers for the luminance and deinterlace steps.
@@ -322,6 +328,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     int m_nDeinterlace = 0;
     BOOL m_bFps45 = FALSE;
     double m_dZoom = 1.0;
+    bool m_bFitPreview = false;
     std::uint64_t m_nPos = kNoPosition;
     BOOL m_bRange = FALSE;
     std::uint64_t m_nRangeStart = 0;

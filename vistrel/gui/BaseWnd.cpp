@@ -21,6 +21,9 @@ void CBaseWnd::CreatePopup(QWidget* owner, Qt::WindowFlags flags)
     m_owner = owner;
     m_child = false;
     setParent(nullptr, flags | Qt::Window);
+    // An owned window never keeps the program running: closing the main window ends it whatever
+    // such windows are open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowIcon(QApplication::windowIcon());
 }
 

@@ -14,7 +14,7 @@ class CBaseWnd : public QWidget
 
     // A child window of parent.
     void CreateChild(QWidget* parent, Qt::WindowFlags flags = {});
-    // A top-level window with no parent, remembering owner.
+    // A top-level window with no parent, remembering owner; it does not hold the program open.
     void CreatePopup(QWidget* owner, Qt::WindowFlags flags = Qt::Window);
 
     QWidget* Owner() const { return m_owner; }

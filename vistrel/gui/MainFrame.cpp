@@ -263,24 +263,32 @@ void CMainFrame::BuildStatusBar()
     m_panes[0] = new QLabel(QString::fromLatin1(kIdleText), bar);
     m_panes[1] = new QLabel(bar);
     m_panes[2] = new QLabel(bar);
+    m_panes[3] = new QLabel(bar);
     m_panes[1]->setFixedWidth(kPane1Width);
     m_panes[2]->setFixedWidth(kPane2Width);
+    m_panes[3]->setMinimumWidth(kPane2Width);
     for (QLabel* pane : m_panes)
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(m_panes[0], 1);
     bar->addPermanentWidget(m_panes[1]);
     bar->addPermanentWidget(m_panes[2]);
+    bar->addPermanentWidget(m_panes[3]);
 }
 
 QLabel* CMainFrame::StatusPane(int index) const
 {
-    return index >= 0 && index < 3 ? m_panes[index] : nullptr;
+    return index >= 0 && index < 4 ? m_panes[index] : nullptr;
 }
 
 void CMainFrame::SetStatusInfo(const QString& folder, int quality)
 {
     m_panes[1]->setText(folder);
     m_panes[2]->setText(QString::asprintf("%3d", quality));
+}
+
+void CMainFrame::SetZoomInfo(const QString& zoom)
+{
+    m_panes[3]->setText(zoom);
 }
 
 CCmdUI CMainFrame::QueryCommand(int id)

@@ -60,6 +60,8 @@ class CMainFrame : public QMainWindow, public ICommandTarget
 
     // Pane 1 := folder, pane 2 := quality as "%3d".
     void SetStatusInfo(const QString& folder, int quality);
+    // Pane 3 := the preview's zoom in effect.
+    void SetZoomInfo(const QString& zoom);
     // The title of an opened document: its file name, then the program's name.
     void ShowDocumentTitle(const QString& path);
 
@@ -124,7 +126,7 @@ class CMainFrame : public QMainWindow, public ICommandTarget
     QMenuBar* m_rightBar = nullptr;
     QToolBar* m_toolBar = nullptr;
     QToolButton* m_customizeButton = nullptr;
-    QLabel* m_panes[3] = {};
+    QLabel* m_panes[4] = {};
     QPointer<QWidget> m_viewArea;
     QTimer* m_idleTimer;
     QList<QAction*> m_recentExtra;

@@ -68,9 +68,10 @@ BOOL CVistrelApp::InitInstance(const QStringList& args)
     return TRUE;
 }
 
-BOOL CVistrelApp::OpenDocumentFile(const QString& path)
+BOOL CVistrelApp::OpenDocumentFile(QString path)
 {
-    if (!m_doc->SaveModified())
+    // Refused as Open is while a run, even a one-picture one, uses the decoder.
+    if (!m_doc->SaveModified() || !m_doc->CanOpenSource())
         return FALSE;
     if (m_doc->OnOpenDocument(path.toStdWString())) {
         m_doc->SetPathName(path.toStdWString());
@@ -139,7 +140,7 @@ bool CVistrelApp::OnCommand(int id)
 bool CVistrelApp::OnUpdateCommand(CCmdUI& ui)
 {
     if (ui.id >= cmd::kRecentFirst && ui.id < cmd::kRecentFirst + CRecentFileList::kSize) {
-        ui.enabled = ui.id - cmd::kRecentFirst < m_recent.Paths().size();
+        ui.enabled = ui.id - cmd::kRecentFirst < m_recent.Paths().size() && m_doc->CanOpenSource();
         return true;
     }
     switch (ui.id) {

@@ -34,8 +34,9 @@ class CVistrelApp : public ICommandTarget
 
     // Opens a document: asks the document to close the current one (refused while a run is
     // active), opens the path and records it in the recent files and the title. Shows the failure
-    // (the path and why) and returns FALSE.
-    BOOL OpenDocumentFile(const QString& path);
+    // (the path and why) and returns FALSE. The path is taken by value: opening reorders the recent
+    // files, which the caller's path may belong to.
+    BOOL OpenDocumentFile(QString path);
 
     CMainFrame* Frame() const { return m_frame.get(); }
     CVistrelDoc* Doc() const { return m_doc.get(); }

@@ -17,14 +17,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QThread>
 
-#include <cstring>
-
-CWidgetHost::CWidgetHost(QWidget* parent) : QWidget(parent), m_slider(new CSliderSelect(this))
+CWidgetHost::CWidgetHost(QWidget* parent)
+    : QWidget(parent), m_slider(new CSliderSelect(this)), m_hBar(new QScrollBar(Qt::Horizontal, this)),
+      m_vBar(new QScrollBar(Qt::Vertical, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
@@ -33,6 +32,12 @@ CWidgetHost::CWidgetHost(QWidget* parent) : QWidget(parent), m_slider(new CSlide
         if (m_view)
             m_view->OnSliderMoved(pos);
     });
+    m_hBar->hide();
+    m_vBar->hide();
+    connect(m_hBar, &QScrollBar::valueChanged, this,
+            [this](int x) { ScrollPreviewTo(QPoint(x, m_layout.scroll.y())); });
+    connect(m_vBar, &QScrollBar::valueChanged, this,
+            [this](int y) { ScrollPreviewTo(QPoint(m_layout.scroll.x(), y)); });
 }
 
 CWidgetHost::~CWidgetHost()
@@ -40,30 +45,6 @@ CWidgetHost::~CWidgetHost()
     CloseResizeDialog();
     CloseInfoWindow();
     delete m_unfiltered;
-}
-
-void CWidgetHost::DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture,
-                              const PreviewPlacement& place)
-{
-    const int width = picture.biWidth;
-    const int height = picture.biHeight;
-    const int stride = (width * 3 + 3) & ~3;
-    // The clipped area, rows turned top-down; srcY counts from the bottom row.
-    const int top = height - place.srcY - place.srcHeight;
-    if (place.srcWidth <= 0 || place.srcHeight <= 0 || place.srcX < 0 || top < 0 ||
-        place.srcX + place.srcWidth > width || top + place.srcHeight > height)
-        return;
-    QImage image(place.srcWidth, place.srcHeight, QImage::Format_BGR888);
-    for (int y = 0; y < place.srcHeight; ++y) {
-        const BYTE* row = bits + static_cast<std::size_t>(height - 1 - (top + y)) * stride + place.srcX * 3;
-        std::memcpy(image.scanLine(y), row, static_cast<std::size_t>(place.srcWidth) * 3);
-    }
-    // The platform's DIB rows are blue, green, red, which is Qt's BGR888 order.
-    m_preview = std::move(image);
-    m_previewZoomed = QSize(place.dest.right - place.dest.left, place.dest.bottom - place.dest.top);
-    const QRect old = m_previewDest;
-    m_previewDest = FitPreview(m_previewZoomed, PreviewArea(size()));
-    update(m_previewDest.united(old));
 }
 
 void CWidgetHost::DrawStatus(const StatusPicture& status)
@@ -107,6 +88,9 @@ void CWidgetHost::Invalidate()
         m_boxes.clear();
         if (m_view)
             m_view->OnDraw();
+        // Without a picture there is nothing to scroll and no zoom to show.
+        if (m_preview.isNull())
+            ArrangePreview();
         update();
     };
     redraw();
@@ -291,7 +275,7 @@ void CWidgetHost::FillInfoWindow(const InfoWindowContent& content)
     for (const std::wstring& track : content.tracks)
         tracks->addItem(QString::fromStdWString(track));
     tracks->setCurrentIndex(content.selectedTrack < tracks->count() ? content.selectedTrack : -1);
-    tracks->setEnabled(content.trackEnabled);
+    m_infoDlg->setEnabled(content.enabled);
 }
 
 CResizeDlg* CWidgetHost::ResizeDialog() const
@@ -327,28 +311,4 @@ bool CWidgetHost::PumpEvents()
 void CWidgetHost::Sleep(int ms)
 {
     QThread::msleep(static_cast<unsigned long>(ms));
-}
-
-void CWidgetHost::paintEvent(QPaintEvent* event)
-{
-    QPainter painter(this);
-    painter.fillRect(event->rect(), QColor(128, 128, 128));
-    if (!m_preview.isNull())
-        painter.drawImage(m_previewDest, m_preview);
-    for (const StatusBox& box : m_boxes) {
-        const QRect rect(QPoint(box.rect.left, box.rect.top),
-                         QPoint(box.rect.right - 1, box.rect.bottom - 1));
-        painter.fillRect(rect, QColor(box.red, box.green, box.blue));
-        painter.setPen(Qt::black);
-        painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdWString(box.text));
-    }
-}
-
-void CWidgetHost::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    m_previewDest = FitPreview(m_previewZoomed, PreviewArea(size()));
-    update();
-    if (m_view)
-        m_view->LayoutSlider();
 }

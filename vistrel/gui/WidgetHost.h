@@ -2,8 +2,11 @@
 // what the controller drew last (the preview picture and its placement, the status boxes) and paints
 // it: grey background (128, 128, 128), the preview stretched into its rectangle, the boxes filled
 // with their colours and their black text centred on one line. The position slider covers the bottom
-// 30 pixels. The preview keeps the size the controller gives it (the output size at the zoom) and is
-// laid out again on every resize: centred above the slider, scaled down only to fit (PreviewFit.h). Questions
+// 30 pixels. The preview keeps the size the controller gives it (the output at its display shape and
+// the zoom) and is laid out again on every resize (PreviewFit.h): centred above the slider where it
+// fits, otherwise scrolled with scroll bars, by dragging it with the left button or by the wheel with
+// Shift held (the wheel alone zooms); or, when the controller asks for it, fitted to the window. The
+// zoom in effect shows in the frame's status bar. Questions
 // and messages are QMessageBox; events are pumped with processEvents, the nested loop the engine relies on.
 //
 // The settings and filter dialogs are the real ones (DialogRunners.h, EncoderDialogs.h). The modeless
@@ -14,6 +17,7 @@
 // The view (SetView) is not owned and must outlive painting; the frame owns this widget. UI thread.
 #pragma once
 
+#include "PreviewFit.h"
 #include "ViewHost.h"
 
 #include <QImage>
@@ -27,6 +31,7 @@ class CResizeDlg;
 class CShorityu;
 class CSliderSelect;
 class CVistrelView;
+class QScrollBar;
 
 class CWidgetHost : public QWidget, public ViewHost
 {
@@ -40,7 +45,13 @@ class CWidgetHost : public QWidget, public ViewHost
     // What is painted now (for checks).
     const std::vector<StatusBox>& Boxes() const { return m_boxes; }
     bool HasPreview() const { return !m_preview.isNull(); }
-    QRect PreviewRect() const { return m_previewDest; }
+    // Where the whole picture is drawn, and the part of the view it shows in.
+    QRect PreviewRect() const { return m_layout.dest; }
+    QRect PreviewViewport() const { return m_layout.viewport; }
+    QScrollBar* HorizontalScrollBar() const { return m_hBar; }
+    QScrollBar* VerticalScrollBar() const { return m_vBar; }
+    // The zoom in effect as the status bar shows it ("800%", "Fit 63%"); empty without a preview.
+    QString ZoomText() const;
 
     void DrawPreview(const BYTE* bits, const BITMAPINFOHEADER& picture,
                      const PreviewPlacement& place) override;
@@ -95,17 +106,33 @@ class CWidgetHost : public QWidget, public ViewHost
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     // Hands a report of a modeless dialog to the view.
     void SendViewCommand(int id);
+    // Lays the preview out at the scroll position asked for, places the scroll bars and shows the zoom.
+    void ArrangePreview();
+    void ScrollPreviewTo(const QPoint& scroll);
+    // The preview's layout at a scroll position, in the view as it is now.
+    PreviewLayout LayoutAt(const QPoint& scroll) const;
 
     CVistrelView* m_view = nullptr;
     CSliderSelect* m_slider;
     QImage m_preview;      // the clipped source area, top-down
     QSize m_previewZoomed; // the size the controller asked for
-    QRect m_previewDest;
+    double m_previewZoom = 1.0;
+    bool m_previewFit = false;
+    PreviewLayout m_layout;
+    QScrollBar* m_hBar;
+    QScrollBar* m_vBar;
+    // A drag of the picture: where the button went down and the scroll position then.
+    bool m_panning = false;
+    QPoint m_panFrom;
+    QPoint m_panScroll;
     std::vector<StatusBox> m_boxes;
     QPointer<CResizeDlg> m_resizeDlg;
     QPointer<CInfoMPGDlg> m_infoDlg;

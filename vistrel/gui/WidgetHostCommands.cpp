@@ -1,6 +1,5 @@
 // The widget host's side of the view's commands: the open and list dialogs, the clipboard, the
-// status panes, the unfiltered-picture window, the context menus, dropping and dragging, and the
-// wheel.
+// status panes, the unfiltered-picture window, the context menus, dropping and dragging.
 #include "WidgetHost.h"
 
 #include "CommandIds.h"
@@ -20,7 +19,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
-#include <QWheelEvent>
 
 namespace
 {
@@ -183,13 +181,6 @@ void CWidgetHost::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     if (m_view)
         m_view->OnDropFiles(files);
-}
-
-void CWidgetHost::wheelEvent(QWheelEvent* event)
-{
-    if (m_view)
-        m_view->OnMouseWheel(event->angleDelta().y());
-    QWidget::wheelEvent(event);
 }
 
 void CWidgetHost::contextMenuEvent(QContextMenuEvent* event)

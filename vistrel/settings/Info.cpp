@@ -36,7 +36,7 @@ const B kInfoKeys[] = {
 bool IsFolder(const std::wstring& path)
 {
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(ToNarrow(path), ec);
+    return !path.empty() && std::filesystem::is_directory(WidePath(path), ec);
 }
 
 } // namespace
@@ -87,6 +87,6 @@ BOOL CInfo::ValidateDir()
 BOOL CInfo::MakeOutputFolder() const
 {
     std::error_code ec;
-    std::filesystem::create_directories(ToNarrow(m_strHozon), ec);
+    std::filesystem::create_directories(WidePath(m_strHozon), ec);
     return IsFolder(m_strHozon);
 }

@@ -3,6 +3,7 @@
 #include "TextConv.h"
 
 #include <filesystem>
+#include <set>
 
 bool IsRegularFile(const std::wstring& path)
 {
@@ -78,4 +79,32 @@ std::vector<std::wstring> SplitVobSeries(const std::wstring& first)
     for (std::wstring name = first; !name.empty(); name = NextPart(name))
         parts.push_back(name);
     return parts;
+}
+
+bool IsFirstTitlePart(const std::wstring& path)
+{
+    const std::wstring name = Upper(PathText(WidePath(path).filename()));
+    auto digit = [&](std::size_t i) { return name[i] >= L'0' && name[i] <= L'9'; };
+    return name.size() == 12 && name.compare(0, 4, L"VTS_") == 0 && digit(4) && digit(5) &&
+           name.compare(6, 6, L"_1.VOB") == 0;
+}
+
+std::vector<std::vector<std::wstring>> ProjectSources(const std::vector<std::wstring>& sources)
+{
+    auto normal = [](const std::wstring& path) { return PathText(WidePath(path).lexically_normal()); };
+    std::vector<std::vector<std::wstring>> projects(sources.size());
+    std::set<std::wstring> following;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (IsFirstTitlePart(sources[i]))
+            projects[i] = SplitVobSeries(sources[i]);
+        for (std::size_t part = 1; part < projects[i].size(); ++part)
+            following.insert(normal(projects[i][part]));
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (following.count(normal(sources[i])))
+            projects[i].clear();
+        else if (projects[i].empty())
+            projects[i] = {sources[i]};
+    }
+    return projects;
 }

@@ -14,3 +14,12 @@ bool IsRegularFile(const std::wstring& path);
 
 // The source and the parts that follow it, in order; empty when no file exists at first.
 std::vector<std::wstring> SplitVobSeries(const std::wstring& first);
+
+// The file name is a DVD title's first part, VTS_nn_1.VOB in any letter case.
+bool IsFirstTitlePart(const std::wstring& path);
+
+// The sources of the projects a list of sources makes (Plandeck's and vistrel-cli --to's), one entry
+// per source in list order. A title's first part brings the parts of its series that follow; a source
+// that is one of those parts of another source of the list makes no project (an empty entry), so no
+// part is converted twice; any other source, a missing one too, stands for itself alone.
+std::vector<std::vector<std::wstring>> ProjectSources(const std::vector<std::wstring>& sources);

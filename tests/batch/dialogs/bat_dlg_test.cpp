@@ -311,20 +311,58 @@ TEST_F(BatDlgTest, ClosingIsRefusedWhileAProjectRuns)
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(BatDlgTest, ProjectRemovedOrMovedDuringItsRunDoesNotCostTheNextOne)
+// The dialog removes the item that ran, not the first with its text: a list may hold a project twice.
+TEST_F(BatDlgTest, ProjectRemovedOrMovedDuringItsRunDoesNotCostAnotherOne)
 {
-    Fill({"/p/1.ini", "/p/2.ini", "/p/3.ini"});
-    target.during = [&](const QString& path) {
-        if (path == QStringLiteral("/p/1.ini"))
-            dialog.List()->DeleteString(0);       // the user deletes the running project
-        if (path == QStringLiteral("/p/2.ini")) { // the user drags it below the next one
-            dialog.List()->DeleteString(0);
-            dialog.List()->InsertString(1, path);
-        }
+    const QString a = QStringLiteral("/p/a.ini");
+    const QString b = QStringLiteral("/p/b.ini");
+    const QString c = QStringLiteral("/p/c.ini");
+    const struct {
+        const char* name;
+        QStringList list;
+        std::function<void(CDragListBoxEx&, int run)> during;
+        QStringList started;
+    } cases[] = {
+        {"the user deletes the running project",
+         {a, b, c},
+         [](CDragListBoxEx& list, int run) {
+             if (run == 0)
+                 list.DeleteString(0);
+         },
+         {a, b, c}},
+        {"the user deletes the running project, which is also further down",
+         {a, b, a},
+         [](CDragListBoxEx& list, int run) {
+             if (run == 0)
+                 list.DeleteString(0);
+         },
+         {a, b, a}},
+        {"the user drags the running project below the next one",
+         {a, b, c},
+         [](CDragListBoxEx& list, int run) {
+             if (run == 1)
+                 list.model()->moveRow(QModelIndex(), 0, QModelIndex(), 2); // as a drop moves it
+         },
+         {a, b, c}},
+        {"the user drags the running project below its twin",
+         {a, a, b},
+         [](CDragListBoxEx& list, int run) {
+             if (run == 0)
+                 list.model()->moveRow(QModelIndex(), 0, QModelIndex(), 2);
+         },
+         {a, a, b}},
     };
-    dialog.StartButton()->click();
-    EXPECT_EQ(target.started, (QStringList{"/p/1.ini", "/p/2.ini", "/p/3.ini"}));
-    EXPECT_EQ(dialog.List()->GetCount(), 0);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        target.started.clear();
+        dialog.List()->ResetContent();
+        Fill(test.list);
+        int run = 0;
+        target.during = [&](const QString&) { test.during(*dialog.List(), run++); };
+        dialog.StartButton()->click();
+        EXPECT_EQ(target.started, test.started);
+        EXPECT_EQ(dialog.List()->GetCount(), 0);
+    }
 }
 
 TEST_F(BatDlgTest, TrayIconHidesBothWindowsAndALeftClickBringsThemBackDuringARun)

@@ -102,6 +102,40 @@ TEST_F(ListDlgTest, UpAndDownMoveTheSelectionExceptAtTheEnds)
     }
 }
 
+// The first row the list shows.
+int TopRow(const CDragListBoxEx& list)
+{
+    return list.indexAt(QPoint(2, 2)).row();
+}
+
+// Up and Down scroll the list one line with the moved item, which keeps its place on the screen.
+TEST_F(ListDlgTest, UpAndDownScrollTheListByOneLine)
+{
+    QStringList many;
+    for (int i = 0; i < 60; ++i)
+        many << QStringLiteral("/v/part%1.VOB").arg(i);
+    Open(many);
+    CDragListBoxEx& list = *dialog->List();
+    list.SetCurSel(30);
+    list.scrollToItem(list.item(30), QAbstractItemView::PositionAtCenter);
+    const int top = TopRow(list);
+    ASSERT_GT(top, 0);
+    ASSERT_LT(top, 30);
+    const int y = list.visualItemRect(list.item(30)).top();
+
+    QTest::mouseClick(dialog->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(list.GetCurSel(), 29);
+    EXPECT_EQ(list.GetText(29), QStringLiteral("/v/part30.VOB"));
+    EXPECT_EQ(TopRow(list), top - 1);
+    EXPECT_EQ(list.visualItemRect(list.item(29)).top(), y);
+
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(dialog->DownButton(), Qt::LeftButton);
+    EXPECT_EQ(list.GetCurSel(), 31);
+    EXPECT_EQ(TopRow(list), top + 1);
+    EXPECT_EQ(list.visualItemRect(list.item(31)).top(), y);
+}
+
 TEST_F(ListDlgTest, HeldDownRepeatsFromTheThirdTickWhileThePointerStaysOnTheButton)
 {
     Open({"1", "2", "3", "4", "5", "6"});
