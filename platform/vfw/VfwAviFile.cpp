@@ -416,13 +416,17 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG, const void* format, LONG byt
         if (ICSendMessage(stream->hic, ICM_COMPRESS_QUERY, reinterpret_cast<std::intptr_t>(&in), 0) !=
             ICERR_OK)
             return AVIERR_BADFORMAT;
-        BITMAPINFOHEADER out;
+        const LRESULT size =
+            ICSendMessage(stream->hic, ICM_COMPRESS_GET_FORMAT, reinterpret_cast<std::intptr_t>(&in), 0);
+        if (size < static_cast<LRESULT>(sizeof(BITMAPINFOHEADER)))
+            return AVIERR_BADFORMAT;
+        std::vector<BYTE> out(static_cast<std::size_t>(size));
         if (ICSendMessage(stream->hic, ICM_COMPRESS_GET_FORMAT, reinterpret_cast<std::intptr_t>(&in),
-                          reinterpret_cast<std::intptr_t>(&out)) != ICERR_OK)
+                          reinterpret_cast<std::intptr_t>(out.data())) != ICERR_OK)
             return AVIERR_BADFORMAT;
         stream->input = in;
         stream->format.assign(fmt, fmt + bytes);
-        return AVIStreamSetFormat(stream->target, 0, &out, sizeof out);
+        return AVIStreamSetFormat(stream->target, 0, out.data(), static_cast<LONG>(out.size()));
     }
     if (!stream->file || stream->file->headerWritten)
         return AVIERR_UNSUPPORTED;

@@ -77,18 +77,51 @@ bool VfwCompressor::Accepts(const BITMAPINFOHEADER* in) const
     return true;
 }
 
-void VfwCompressor::OutputFormat(const BITMAPINFOHEADER* in, BITMAPINFOHEADER* out) const
+std::vector<BYTE> VfwCompressor::OutputFormat(const BITMAPINFOHEADER* in) const
 {
-    *out = BITMAPINFOHEADER{};
-    out->biSize = sizeof(BITMAPINFOHEADER);
-    out->biWidth = CodedSide(codec, in->biWidth);
-    out->biHeight = CodedSide(codec, in->biHeight);
-    out->biPlanes = 1;
-    out->biBitCount = 24;
-    out->biCompression = codec.handler;
-    out->biSizeImage = static_cast<DWORD>(out->biWidth) * static_cast<DWORD>(out->biHeight) * 3;
-    out->biXPelsPerMeter = in->biXPelsPerMeter;
-    out->biYPelsPerMeter = in->biYPelsPerMeter;
+    BITMAPINFOHEADER out{};
+    out.biSize = sizeof(BITMAPINFOHEADER);
+    out.biWidth = CodedSide(codec, in->biWidth);
+    out.biHeight = CodedSide(codec, in->biHeight);
+    out.biPlanes = 1;
+    out.biBitCount = 24;
+    out.biCompression = codec.handler;
+    out.biSizeImage = static_cast<DWORD>(out.biWidth) * static_cast<DWORD>(out.biHeight) * 3;
+    out.biXPelsPerMeter = in->biXPelsPerMeter;
+    out.biYPelsPerMeter = in->biYPelsPerMeter;
+    // An encoder that describes its stream in header bytes (Huffyuv's tables and depth) gives them
+    // here, opened once with the same choices: without them no reader decodes the frames.
+    std::vector<BYTE> extra;
+    const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder);
+    AVCodecContext* probe = encoder ? avcodec_alloc_context3(encoder) : nullptr;
+    if (probe) {
+        probe->width = out.biWidth;
+        probe->height = out.biHeight;
+        probe->pix_fmt = EncoderPixels(*this);
+        probe->time_base = {1, 25};
+        SetHeaderChoices(probe);
+        if (avcodec_open2(probe, encoder, nullptr) >= 0) {
+            if (probe->extradata && probe->extradata_size > 0)
+                extra.assign(probe->extradata, probe->extradata + probe->extradata_size);
+            if (probe->bits_per_coded_sample > 0 && !extra.empty())
+                out.biBitCount = static_cast<WORD>(probe->bits_per_coded_sample);
+        }
+        avcodec_free_context(&probe);
+    }
+    std::vector<BYTE> format(sizeof out + extra.size());
+    std::memcpy(format.data(), &out, sizeof out);
+    std::copy(extra.begin(), extra.end(), format.begin() + sizeof out);
+    return format;
+}
+
+void VfwCompressor::SetHeaderChoices(AVCodecContext* enc) const
+{
+    if (Is(codec, "ffv1")) {
+        av_opt_set_int(enc->priv_data, "coder", choices[0], 0);
+    } else if (Is(codec, "huffyuv")) {
+        const char* pred[] = {"left", "plane", "median"};
+        av_opt_set(enc->priv_data, "pred", pred[choices[0]], 0);
+    }
 }
 
 bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate, long dataRate)
@@ -148,15 +181,11 @@ bool VfwCompressor::Begin(const BITMAPINFOHEADER* in, long quality, long keyRate
         av_opt_set(m_enc->priv_data, "tune", "zerolatency", 0);
         m_enc->keyint_min = m_enc->gop_size;
         av_opt_set(m_enc->priv_data, "x264-params", "scenecut=0:open-gop=0", 0);
-    } else if (Is(codec, "ffv1")) {
-        av_opt_set_int(m_enc->priv_data, "coder", choices[0], 0);
-    } else if (Is(codec, "huffyuv")) {
-        const char* pred[] = {"left", "plane", "median"};
-        av_opt_set(m_enc->priv_data, "pred", pred[choices[0]], 0);
-    } else {
+    } else if (!Is(codec, "ffv1") && !Is(codec, "huffyuv")) {
         // Key frames exactly at the interval: no extra ones at scene changes.
         av_opt_set_int(m_enc->priv_data, "sc_threshold", 1000000000, 0);
     }
+    SetHeaderChoices(m_enc);
     if (avcodec_open2(m_enc, encoder, nullptr) < 0) {
         End();
         return false;

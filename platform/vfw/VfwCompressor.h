@@ -20,9 +20,9 @@ struct VfwCompressor {
 
     // True when frames of this format can be compressed (24 or 32-bit RGB, 1 to 16384 pixels a side).
     bool Accepts(const BITMAPINFOHEADER* in) const;
-    // The coded picture: the frames' size, or one more column or row where the encoder needs even
-    // sides (the last one repeated).
-    void OutputFormat(const BITMAPINFOHEADER* in, BITMAPINFOHEADER* out) const;
+    // The coded picture's header: the frames' size, or one more column or row where the encoder needs
+    // even sides (the last one repeated); then the encoder's own header bytes, where it has them.
+    std::vector<BYTE> OutputFormat(const BITMAPINFOHEADER* in) const;
 
     // quality 0-10000 (-1: default), keyRate frames (<= 0: only the first), dataRate bytes/s.
     bool Begin(const BITMAPINFOHEADER* in, long quality, long keyRate, long dataRate);
@@ -36,6 +36,9 @@ struct VfwCompressor {
     DWORD scale = 1;
 
   private:
+    // The choices that shape the stream's header.
+    void SetHeaderChoices(AVCodecContext* enc) const;
+
     AVCodecContext* m_enc = nullptr;
     DibFrameConverter m_converter;
     AVPacket* m_packet = nullptr;

@@ -124,9 +124,11 @@ LRESULT ICSendMessage(HIC hic, UINT msg, std::intptr_t p1, std::intptr_t p2)
         const auto* in = reinterpret_cast<const BITMAPINFOHEADER*>(p1);
         if (!hic->Accepts(in))
             return ICERR_BADFORMAT;
+        // The size query and the copy give the same block: header and the encoder's own bytes.
+        const std::vector<BYTE> format = hic->OutputFormat(in);
         if (p2 == 0)
-            return sizeof(BITMAPINFOHEADER);
-        hic->OutputFormat(in, reinterpret_cast<BITMAPINFOHEADER*>(p2));
+            return static_cast<LRESULT>(format.size());
+        std::memcpy(reinterpret_cast<void*>(p2), format.data(), format.size());
         return ICERR_OK;
     }
     case ICM_COMPRESS_FRAMES_INFO: {

@@ -330,6 +330,11 @@ const Row kRows[] = {
      .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('D', 'I', 'B', ' ')); },
      .picturePsnr = kExact,
      .soundSnr = 60},
+    {.name = "AviHuffyuvPcm",
+     .sources = {"conf/mpa.mpg"},
+     .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('H', 'F', 'Y', 'U')); },
+     .picturePsnr = kExact,
+     .soundSnr = 60},
     // MPEG layer 3 in AVI keeps the encoder's delay: FFmpeg's libmp3lame 128 kbit/s reaches 25.9 dB
     // with its 33 ms lag found; threshold 18.
     {.name = "AviMjpgMp3",

@@ -123,6 +123,26 @@ TEST(VfwCompressors, FormatQuery)
     }
 }
 
+// Huffyuv's frames cannot be read without the encoder's header bytes: the format carries them
+// after the header, and its depth is the one coded.
+TEST(VfwCompressor, AFormatCarriesTheEncodersHeaderBytes)
+{
+    Hic hic(Fcc("HFYU"));
+    ASSERT_NE(hic.h, nullptr);
+    const BITMAPINFOHEADER in = Frame(320, 240);
+    const LRESULT size =
+        ICSendMessage(hic.h, ICM_COMPRESS_GET_FORMAT, reinterpret_cast<std::intptr_t>(&in), 0);
+    ASSERT_GT(size, static_cast<LRESULT>(sizeof(BITMAPINFOHEADER)));
+    std::vector<BYTE> format(static_cast<std::size_t>(size));
+    ASSERT_EQ(ICSendMessage(hic.h, ICM_COMPRESS_GET_FORMAT, reinterpret_cast<std::intptr_t>(&in),
+                            reinterpret_cast<std::intptr_t>(format.data())),
+              ICERR_OK);
+    BITMAPINFOHEADER out;
+    std::memcpy(&out, format.data(), sizeof out);
+    EXPECT_EQ(out.biSize, sizeof(BITMAPINFOHEADER));
+    EXPECT_EQ(out.biBitCount, 32);
+}
+
 class Scripted : public IVfwCompressorDialogUi
 {
   public:
