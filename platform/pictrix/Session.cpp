@@ -612,11 +612,13 @@ void Session::HandleAudioPacket(AVPacket* pkt)
         if (m_waitKey && !m_fromStart) {
             // An extraction starts with the run's first I-frame; the sound stored ahead of it that
             // reaches into its picture waits for the I-frame's time.
-            if (m_rawAhead.size() < kMaxRawAhead) {
-                AVPacket* copy = av_packet_clone(pkt);
-                if (copy)
-                    m_rawAhead.push_back(copy);
+            if (m_rawAhead.size() == kMaxRawAhead) {
+                av_packet_free(&m_rawAhead.front()); // the oldest lies furthest from the I-frame
+                m_rawAhead.erase(m_rawAhead.begin());
             }
+            AVPacket* copy = av_packet_clone(pkt);
+            if (copy)
+                m_rawAhead.push_back(copy);
             return;
         }
         WriteRaw(pkt);
