@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
@@ -157,6 +158,7 @@ double Seconds(std::int64_t ts, AVRational tb)
 
 FileDecode Decode(const std::string& path, int rate)
 {
+    av_log_set_level(AV_LOG_ERROR); // the figures are the report, not the libraries' notes
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
         Fail(path, "does not open");
