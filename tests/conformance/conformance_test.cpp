@@ -248,8 +248,11 @@ TEST_P(Conformance, OutputHoldsTheSourcesPicturesAndSound)
 // - Motion JPEG at quality 90: ours 36.3 to 38.9 dB; threshold 33.
 // - JPEG files at quality 90: ours 46.5 to 48.4 dB; threshold 40.
 // - WMV 320x240 at 600 kbit/s: ours 25.3 and 26.2 dB, FFmpeg's wmv2 25.3 dB; threshold 22. Its WMA
-//   64 kbit/s at 44.1 kHz: ours 17.7 dB worst block after the engine's own rate conversion (FFmpeg's
-//   wmav2 on FFmpeg's resampling: 45 dB); threshold 14.
+//   64 kbit/s at 44.1 kHz: ours 17.7 and 25.6 dB worst block, FFmpeg's wmav2 fed the reference's own
+//   resampling 34.8 dB. Ours is resampled from another first sample than the reference, so about a
+//   tenth of a sample lies between them that the whole-sample lag cannot take out; its cost grows
+//   with the chirp's pitch (shifting ours by 0.1 sample lifts a late block from 25.7 to 34.6 dB).
+//   The lag holds to the sample over the whole file. Threshold 14.
 // - H.264 CRF 22 "fast": ours 37.5 dB, FFmpeg's libx264 37.6 dB; HEVC ours 36.5 to 36.9 dB, FFmpeg's
 //   libx265 36.9 dB; threshold 34. AAC 160 kbit/s: ours 26.4 to 30.2 dB worst block, FFmpeg's aac
 //   26.4 dB (median 36.1); threshold 20, first and last block left out.
