@@ -107,6 +107,78 @@ long FindLag(const Sound& out, const Sound& ref, long maxLag)
     return static_cast<long>(best) - maxLag;
 }
 
+// Interpolation weights that read a sound at a fraction of a frame past each frame: windowed sinc,
+// kTaps each side; fraction 0 reads the frames themselves.
+constexpr int kTaps = 16;
+using Taps = std::vector<double>;
+
+Taps FractionTaps(double fraction)
+{
+    Taps taps(2 * kTaps, 0.0);
+    if (fraction == 0) {
+        taps[kTaps - 1] = 1;
+        return taps;
+    }
+    for (int k = -kTaps + 1; k <= kTaps; ++k) {
+        const double x = k - fraction;
+        const double px = M_PI * x;
+        taps[static_cast<std::size_t>(k + kTaps - 1)] = std::sin(px) / px * std::sin(px / kTaps) / (px / kTaps);
+    }
+    return taps;
+}
+
+// Channel ch of s at frame i plus the taps' fraction; silence outside the sound.
+double SampleAt(const Sound& s, long i, int ch, const Taps& taps)
+{
+    double v = 0;
+    for (int k = -kTaps + 1; k <= kTaps; ++k) {
+        const long j = i + k;
+        if (j >= 0 && static_cast<std::size_t>(j) < s.Frames())
+            v += taps[static_cast<std::size_t>(k + kTaps - 1)] * s.samples[2 * static_cast<std::size_t>(j) + ch];
+    }
+    return v;
+}
+
+// Squared error of one second of the reference from where its sound starts against the output read
+// after its whole lag plus fraction.
+double FractionError(const Sound& out, const Sound& ref, long lag, double fraction)
+{
+    long start = 0;
+    while (static_cast<std::size_t>(start) < ref.Frames() && std::abs(MonoAt(ref, start)) < 0.01f)
+        ++start;
+    const long end = std::min<long>(static_cast<long>(ref.Frames()), start + ref.rate);
+    const Taps taps = FractionTaps(fraction);
+    double error = 0;
+    for (long i = start; i < end; ++i)
+        for (int ch = 0; ch < 2; ++ch) {
+            const double d = SampleAt(out, i + lag, ch, taps) - ref.samples[2 * static_cast<std::size_t>(i) + ch];
+            error += d * d;
+        }
+    return error;
+}
+
+// The fraction of a frame (to a thousandth) by which the output read after its whole lag matches the
+// reference best: a writer that resamples from another first sample than the reference leaves such
+// a fraction, and its error grows with the pitch. Twentieths first, then thousandths around the best.
+double FindFraction(const Sound& out, const Sound& ref, long lag)
+{
+    double best = 0, bestError = FractionError(out, ref, lag, 0);
+    for (const double step : {0.05, 0.001}) {
+        const double around = best;
+        for (int k = -10; k <= 10; ++k) {
+            const double fraction = around + k * step;
+            if (k == 0 || std::abs(fraction) > 0.5)
+                continue;
+            const double error = FractionError(out, ref, lag, fraction);
+            if (error < bestError) {
+                bestError = error;
+                best = fraction;
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 SoundFigures CompareSound(const Sound& out, const Sound& ref, double threshold, double maxLagMs,
@@ -117,7 +189,9 @@ SoundFigures CompareSound(const Sound& out, const Sound& ref, double threshold, 
                                  std::to_string(ref.rate));
     SoundFigures f;
     const long lag = FindLag(out, ref, std::lround(maxLagMs * ref.rate / 1000));
-    f.lagMs = 1000.0 * static_cast<double>(lag) / ref.rate;
+    const double fraction = FindFraction(out, ref, lag);
+    const Taps taps = FractionTaps(fraction);
+    f.lagMs = 1000.0 * (static_cast<double>(lag) + fraction) / ref.rate;
     const std::size_t block = static_cast<std::size_t>(ref.rate / 20);
     const std::size_t total = ref.Frames() / block;
     // Quiet reference blocks are held to the error a block at -26 dBFS may have.
@@ -129,9 +203,7 @@ SoundFigures CompareSound(const Sound& out, const Sound& ref, double threshold, 
             const long o = static_cast<long>(i) + lag;
             for (int ch = 0; ch < 2; ++ch) {
                 const double r = ref.samples[2 * i + ch];
-                const double v = o >= 0 && static_cast<std::size_t>(o) < out.Frames()
-                                     ? out.samples[2 * static_cast<std::size_t>(o) + ch]
-                                     : 0.0;
+                const double v = SampleAt(out, o, ch, taps);
                 signal += r * r;
                 noise += (v - r) * (v - r);
             }

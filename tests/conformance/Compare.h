@@ -1,5 +1,5 @@
 // Measures an output against its reference: pictures frame by frame, sound block by block after the
-// one constant lag that lines the two up.
+// one constant lag, to a fraction of a frame, that lines the two up.
 #pragma once
 
 #include "MediaDecode.h"
@@ -32,9 +32,10 @@ struct SoundFigures {
     std::size_t below = 0; // blocks under the threshold given
 };
 
-// Compares the whole reference, in 50 ms blocks, with the output moved back by its lag (found by
-// cross-correlation within maxLagMs); output missing where the reference has sound counts as
-// silence. edgeBlocks at each end are left out (a lossy codec's first and last frames).
+// Compares the whole reference, in 50 ms blocks, with the output moved back by its lag: whole frames
+// found by cross-correlation within maxLagMs, then the fraction of a frame that lines them up best
+// (read between the output's frames by windowed sinc). Output missing where the reference has sound
+// counts as silence. edgeBlocks at each end are left out (a lossy codec's first and last frames).
 SoundFigures CompareSound(const Sound& out, const Sound& reference, double threshold, double maxLagMs,
                           std::size_t edgeBlocks);
 

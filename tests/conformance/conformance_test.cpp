@@ -248,11 +248,8 @@ TEST_P(Conformance, OutputHoldsTheSourcesPicturesAndSound)
 // - Motion JPEG at quality 90: ours 36.3 to 38.9 dB; threshold 33.
 // - JPEG files at quality 90: ours 46.5 to 48.4 dB; threshold 40.
 // - WMV 320x240 at 600 kbit/s: ours 25.3 and 26.2 dB, FFmpeg's wmv2 25.3 dB; threshold 22. Its WMA
-//   64 kbit/s at 44.1 kHz: ours 17.7 and 25.6 dB worst block, FFmpeg's wmav2 fed the reference's own
-//   resampling 34.8 dB. Ours is resampled from another first sample than the reference, so about a
-//   tenth of a sample lies between them that the whole-sample lag cannot take out; its cost grows
-//   with the chirp's pitch (shifting ours by 0.1 sample lifts a late block from 25.7 to 34.6 dB).
-//   The lag holds to the sample over the whole file. Threshold 14.
+//   64 kbit/s at 44.1 kHz: ours 34.6 and 46.5 dB worst block, FFmpeg's wmav2 34.8 dB; threshold 28.
+//   Resampled sound is compared once the fraction of a sample between the two resamplings is out.
 // - H.264 CRF 22 "fast": ours 37.5 dB, FFmpeg's libx264 37.6 dB; HEVC ours 36.5 to 36.9 dB, FFmpeg's
 //   libx265 36.9 dB; threshold 34. AAC 160 kbit/s: ours 26.4 to 30.2 dB worst block, FFmpeg's aac
 //   26.4 dB (median 36.1); threshold 20, first and last block left out.
@@ -388,13 +385,13 @@ const Row kRows[] = {
      .sources = {"conf/ac3_20.mpg"},
      .setup = [](EngineHarness& h) { UseWmvPrx(h, false); },
      .picturePsnr = 22,
-     .soundSnr = 14,
+     .soundSnr = 28,
      .edgeBlocks = 1},
     {.name = "WmvTwoPasses",
      .sources = {"conf/mpa.mpg"},
      .setup = [](EngineHarness& h) { UseWmvPrx(h, true); },
      .picturePsnr = 22,
-     .soundSnr = 14,
+     .soundSnr = 28,
      .edgeBlocks = 1},
     // MP4 and Matroska.
     {.name = "Mp4H264Aac",
@@ -456,12 +453,12 @@ const Row kRows[] = {
      .picturePsnr = kNone,
      .soundSnr = 60,
      .edgeBlocks = 1},
-    // WMA version 7, first profile, against FFmpeg's own resampling to its rate.
+    // WMA version 7, first profile (128 kbit/s at 44.1 kHz): ours 43.7 dB, FFmpeg's wmav2 47.7 dB.
     {.name = "ExtractWma",
      .sources = {"conf/mpa.mpg"},
      .setup = [](EngineHarness& h) { Extract(h, 2); },
      .picturePsnr = kNone,
-     .soundSnr = 10,
+     .soundSnr = 38,
      .edgeBlocks = 1},
 };
 
