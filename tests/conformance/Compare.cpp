@@ -63,15 +63,22 @@ float MonoAt(const Sound& s, long i)
     return s.samples[2 * static_cast<std::size_t>(i)] + s.samples[2 * static_cast<std::size_t>(i) + 1];
 }
 
+// The first frame of s that is not silent.
+long SoundStart(const Sound& s)
+{
+    long start = 0;
+    while (static_cast<std::size_t>(start) < s.Frames() && std::abs(MonoAt(s, start)) < 0.01f)
+        ++start;
+    return start;
+}
+
 // The lag (output later by that many frames) that best lines up the two, from a window of the
 // reference that starts where its sound does. libavutil's FFT is fast up to 2^17 points.
 long FindLag(const Sound& out, const Sound& ref, long maxLag)
 {
     constexpr int kPoints = 1 << 17;
     const long window = kPoints / 2 - 2 * maxLag;
-    long start = 0;
-    while (static_cast<std::size_t>(start) < ref.Frames() && std::abs(MonoAt(ref, start)) < 0.01f)
-        ++start;
+    const long start = SoundStart(ref);
     AVTXContext* tx = nullptr;
     av_tx_fn fft = nullptr;
     AVTXContext* itx = nullptr;
@@ -122,7 +129,8 @@ Taps FractionTaps(double fraction)
     for (int k = -kTaps + 1; k <= kTaps; ++k) {
         const double x = k - fraction;
         const double px = M_PI * x;
-        taps[static_cast<std::size_t>(k + kTaps - 1)] = std::sin(px) / px * std::sin(px / kTaps) / (px / kTaps);
+        taps[static_cast<std::size_t>(k + kTaps - 1)] =
+            std::sin(px) / px * std::sin(px / kTaps) / (px / kTaps);
     }
     return taps;
 }
@@ -134,7 +142,8 @@ double SampleAt(const Sound& s, long i, int ch, const Taps& taps)
     for (int k = -kTaps + 1; k <= kTaps; ++k) {
         const long j = i + k;
         if (j >= 0 && static_cast<std::size_t>(j) < s.Frames())
-            v += taps[static_cast<std::size_t>(k + kTaps - 1)] * s.samples[2 * static_cast<std::size_t>(j) + ch];
+            v += taps[static_cast<std::size_t>(k + kTaps - 1)] *
+                 s.samples[2 * static_cast<std::size_t>(j) + ch];
     }
     return v;
 }
@@ -143,15 +152,14 @@ double SampleAt(const Sound& s, long i, int ch, const Taps& taps)
 // after its whole lag plus fraction.
 double FractionError(const Sound& out, const Sound& ref, long lag, double fraction)
 {
-    long start = 0;
-    while (static_cast<std::size_t>(start) < ref.Frames() && std::abs(MonoAt(ref, start)) < 0.01f)
-        ++start;
+    const long start = SoundStart(ref);
     const long end = std::min<long>(static_cast<long>(ref.Frames()), start + ref.rate);
     const Taps taps = FractionTaps(fraction);
     double error = 0;
     for (long i = start; i < end; ++i)
         for (int ch = 0; ch < 2; ++ch) {
-            const double d = SampleAt(out, i + lag, ch, taps) - ref.samples[2 * static_cast<std::size_t>(i) + ch];
+            const double d =
+                SampleAt(out, i + lag, ch, taps) - ref.samples[2 * static_cast<std::size_t>(i) + ch];
             error += d * d;
         }
     return error;
