@@ -92,9 +92,7 @@ bool FromJsonLine(const QByteArray& line, JobProgress& p)
     p.fps = o.value(QStringLiteral("fps")).toDouble();
     p.elapsed = o.value(QStringLiteral("elapsed")).toDouble();
     p.remaining = static_cast<unsigned int>(o.value(QStringLiteral("remaining")).toInt());
-    p.outputs.clear();
-    for (const QJsonValue& v : o.value(QStringLiteral("outputs")).toArray())
-        p.outputs << v.toString();
+    p.outputs = JsonStrings(o.value(QStringLiteral("outputs")));
     p.images = ImagesFromJson(o.value(QStringLiteral("images")).toArray());
     p.error = o.value(QStringLiteral("error")).toInt();
     p.message = o.value(QStringLiteral("message")).toString();

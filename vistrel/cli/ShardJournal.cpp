@@ -19,14 +19,6 @@
 namespace
 {
 
-QStringList Strings(const QJsonValue& value)
-{
-    QStringList list;
-    for (const QJsonValue& v : value.toArray())
-        list << v.toString();
-    return list;
-}
-
 QJsonObject UnitToJson(const ShardUnitRecord& r)
 {
     QJsonObject o{{QStringLiteral("record"), QStringLiteral("unit")},
@@ -60,7 +52,7 @@ bool UnitFromJson(const QJsonObject& o, ShardUnitRecord& r)
     r.host = o.value(QStringLiteral("host")).toString();
     r.pid = o.value(QStringLiteral("pid")).toInteger();
     r.part = o.value(QStringLiteral("part")).toString();
-    r.outputs = Strings(o.value(QStringLiteral("outputs")));
+    r.outputs = JsonStrings(o.value(QStringLiteral("outputs")));
     r.images = ImagesFromJson(o.value(QStringLiteral("images")).toArray());
     r.error = o.value(QStringLiteral("error")).toInt();
     r.message = o.value(QStringLiteral("message")).toString();
@@ -93,7 +85,7 @@ void ReadJournal(const QString& path, const QString& shard, ShardJournals& journ
             start.time = o.value(QStringLiteral("time")).toInteger();
             start.shard = shard;
             start.batch = o.value(QStringLiteral("batch")).toString();
-            start.options = Strings(o.value(QStringLiteral("options")));
+            start.options = JsonStrings(o.value(QStringLiteral("options")));
             for (const QJsonValue& v : o.value(QStringLiteral("units")).toArray()) {
                 ShardUnitRecord u;
                 if (UnitFromJson(v.toObject(), u))

@@ -55,14 +55,6 @@ QByteArray ToJson(const BatchJournal& journal)
     return QJsonDocument(o).toJson();
 }
 
-QStringList Strings(const QJsonValue& value)
-{
-    QStringList list;
-    for (const QJsonValue& v : value.toArray())
-        list << v.toString();
-    return list;
-}
-
 const char* const kStateNames[] = {"pending", "running", "done", "failed"};
 
 } // namespace
@@ -107,7 +99,7 @@ bool ReadBatchJournal(BatchJournal& journal, const QString& path)
     const QJsonObject o = document.object();
     BatchJournal read;
     read.dialog = o.value(QStringLiteral("runner")).toString() == QLatin1String("dialog");
-    read.options = Strings(o.value(QStringLiteral("options")));
+    read.options = JsonStrings(o.value(QStringLiteral("options")));
     read.finished = o.value(QStringLiteral("finished")).toBool();
     for (const QJsonValue& v : o.value(QStringLiteral("projects")).toArray()) {
         const QJsonObject p = v.toObject();
@@ -117,7 +109,7 @@ bool ReadBatchJournal(BatchJournal& journal, const QString& path)
         if (project.project.isEmpty() || project.number < 1 ||
             !JournalStateFromName(p.value(QStringLiteral("state")).toString(), project.state))
             return false;
-        project.outputs = Strings(p.value(QStringLiteral("outputs")));
+        project.outputs = JsonStrings(p.value(QStringLiteral("outputs")));
         project.images = ImagesFromJson(p.value(QStringLiteral("images")).toArray());
         read.projects << project;
     }
@@ -149,6 +141,14 @@ QJsonArray ImagesToJson(const QList<JournalImages>& images)
                                  {QStringLiteral("first"), i.first},
                                  {QStringLiteral("last"), i.last}});
     return array;
+}
+
+QStringList JsonStrings(const QJsonValue& value)
+{
+    QStringList list;
+    for (const QJsonValue& v : value.toArray())
+        list << v.toString();
+    return list;
 }
 
 QList<JournalImages> ImagesFromJson(const QJsonArray& array)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,8 @@ bool BatchJournalInUse(const QString& path = BatchJournalPath());
 
 QJsonArray ImagesToJson(const QList<JournalImages>& images);
 QList<JournalImages> ImagesFromJson(const QJsonArray& array);
+// The strings of a JSON array; none when the value is no array.
+QStringList JsonStrings(const QJsonValue& value);
 
 // Records one batch: writes the journal when made and at every change. An empty path keeps none.
 class CBatchJournalWriter
