@@ -7,7 +7,10 @@
 #include "BatchPlan.h"
 #include "BatchRun.h"
 #include "BatchUnits.h"
+#include "EndCommands.h"
+#include "ProgressDisplay.h"
 #include "RegPos.h"
+#include "SendLogMsg.h"
 #include "ShardChoice.h"
 #include "ShardRun.h"
 #include "ShardStatus.h"
@@ -32,8 +35,9 @@ void Usage()
         stderr,
         "usage: vistrel-cli [--jobs N] [--threads N] [--out DIR] [--images jpg,bmp,tif,png] [--interval N]\n"
         "                   [--video none] [--progress text|json|none] [--log-program]\n"
-        "                   [--first-number N] PROJECT.ini...\n"
+        "                   [--first-number N] [--on-done CMD] [--on-batch-done CMD] PROJECT.ini...\n"
         "       vistrel-cli --resume [--jobs N] [--threads N] [--progress text|json|none] [--log-program]\n"
+        "                   [--on-done CMD] [--on-batch-done CMD]\n"
         "       vistrel-cli --to mp4|mkv [options] SOURCE...\n"
         "       vistrel-cli --shard K/N|auto [--shard-count N] [--resume|--force] --out DIR [options] "
         "PROJECT.ini...\n"
@@ -42,8 +46,21 @@ void Usage()
         "(vistrel-cli --help tells more)\n");
 }
 
+// The batch ran and ends with status: --on-batch-done runs, and its failure is reported.
+int Ended(const BatchOptions& o, const CEndCommands& ends, int status)
+{
+    CProgressDisplay display(o.progress, false);
+    CSendLogMsg logProgram;
+    ends.BatchEnded(status, [&](const QString& line) {
+        display.Warning(line);
+        if (o.logProgram)
+            logProgram.Send(line, QStringLiteral("Quillet"));
+    });
+    return status;
+}
+
 // Runs the journal's remaining projects, here or in processes of their own.
-int Run(const BatchOptions& o, CBatchJournalWriter& journal)
+int Run(const BatchOptions& o, CBatchJournalWriter& journal, CEndCommands& ends)
 {
     if (o.journal && !journal.Kept() && o.progress == ProgressMode::Text)
         std::fprintf(stderr,
@@ -51,9 +68,9 @@ int Run(const BatchOptions& o, CBatchJournalWriter& journal)
                      "be written): this batch cannot be resumed\n",
                      QFile::encodeName(BatchJournalPath()).constData());
     if (o.jobs > 1 && journal.Journal().Remaining().size() > 1)
-        return RunInProcesses(o, journal);
+        return RunInProcesses(o, journal, ends);
     CJournalRecord record(journal);
-    return RunHere(o, record);
+    return RunHere(o, record, ends);
 }
 
 // The journal of a new batch: its projects numbered from the first number, all still to run.
@@ -68,7 +85,7 @@ BatchJournal NewJournal(const BatchOptions& o)
 }
 
 // --resume: the unfinished batch of the journal with its own options; this command line chooses only
-// how it runs (--jobs, --threads, --progress, --log-program).
+// how it runs (--jobs, --threads, --progress, --log-program) and the end commands.
 int Resume(const BatchOptions& o)
 {
     BatchOptions plain;
@@ -104,7 +121,8 @@ int Resume(const BatchOptions& o)
     r.progress = o.progress;
     r.logProgram = o.logProgram;
     CBatchJournalWriter writer(journal);
-    const int result = Run(r, writer);
+    CEndCommands ends(o.onDone, o.onBatchDone);
+    const int result = Ended(r, ends, Run(r, writer, ends));
     if (writer.Journal().finished)
         RemoveSourceProjectsOf(writer.Journal());
     return result;
@@ -147,7 +165,8 @@ int RunUnits(const BatchOptions& o)
         const int count = !o.shard.isEmpty() ? shard.count : o.shardCount;
         return ShowPlan(o, units, count, o.shard.isEmpty() ? -1 : shard.index);
     }
-    return RunShard(o, shard, units);
+    CEndCommands ends(o.onDone, o.onBatchDone);
+    return Ended(o, ends, RunShard(o, shard, units, ends));
 }
 
 } // namespace
@@ -195,7 +214,8 @@ int RunBatchCommandLine(const QStringList& args)
     // The projects stay while the journal may send a resume to them.
     if (projectFolder)
         projectFolder->setAutoRemove(!journal.Kept());
-    const int result = Run(o, journal);
+    CEndCommands ends(o.onDone, o.onBatchDone);
+    const int result = Ended(o, ends, Run(o, journal, ends));
     if (projectFolder && journal.Journal().finished)
         projectFolder->setAutoRemove(true);
     return result;

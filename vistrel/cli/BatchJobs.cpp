@@ -3,9 +3,11 @@
 #include "BatchJournal.h"
 #include "BatchOptions.h"
 #include "BatchUnits.h"
+#include "EndCommands.h"
 #include "InterruptSignals.h"
 #include "JobProgress.h"
 #include "ProgressDisplay.h"
+#include "SendLogMsg.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,10 +31,16 @@ struct Job {
 
 } // namespace
 
-int RunInProcesses(const BatchOptions& o, CBatchJournalWriter& journal)
+int RunInProcesses(const BatchOptions& o, CBatchJournalWriter& journal, CEndCommands& ends)
 {
     InstallInterruptHandlers();
     CProgressDisplay display(o.progress, isatty(2) != 0);
+    CSendLogMsg logProgram;
+    const CEndCommands::Report report = [&](const QString& line) {
+        display.Warning(line);
+        if (o.logProgram)
+            logProgram.Send(line, QStringLiteral("Quillet"));
+    };
     const QString program = QCoreApplication::applicationFilePath();
     const QList<int> places = journal.Journal().Remaining();
     const int count = static_cast<int>(places.size());
@@ -84,6 +92,7 @@ int RunInProcesses(const BatchOptions& o, CBatchJournalWriter& journal)
                     journal.Ended(place, JournalState::Done, p.outputs, p.images);
                 }
                 display.Finish(p);
+                ends.ProjectEnded(p, report);
             }
         }
     };
@@ -101,6 +110,7 @@ int RunInProcesses(const BatchOptions& o, CBatchJournalWriter& journal)
             journal.Ended(places[job.progress.index - 1], JournalState::Failed);
             display.Finish(job.progress);
             job.closed = true;
+            ends.ProjectEnded(job.progress, report);
         }
         --running;
         startMore();

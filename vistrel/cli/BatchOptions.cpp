@@ -116,6 +116,10 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
             o.json = true;
         } else if (a == QLatin1String("--status") && hasValue) {
             o.status = QFileInfo(args[++i]).absoluteFilePath();
+        } else if (a == QLatin1String("--on-done") && hasValue) {
+            o.onDone = args[++i];
+        } else if (a == QLatin1String("--on-batch-done") && hasValue) {
+            o.onBatchDone = args[++i];
         } else if (a.startsWith(u'-')) {
             ok = false;
         } else {
@@ -124,15 +128,18 @@ bool ParseBatchOptions(const QStringList& args, BatchOptions& o)
         if (!ok)
             return false;
     }
+    const bool commands = !o.onDone.isEmpty() || !o.onBatchDone.isEmpty();
     if (!o.status.isEmpty())
-        return o.projects.isEmpty() && o.to.isEmpty() && !o.resume && !o.plan && o.shard.isEmpty();
+        return o.projects.isEmpty() && o.to.isEmpty() && !o.resume && !o.plan && o.shard.isEmpty() &&
+               !commands;
     const bool sharded = !o.shard.isEmpty();
     // A shard runs in one process and keeps its journal beside the outputs, so it needs the folder
     // named: machines that share it may store different output folders.
     if (sharded && (o.jobs > 1 || !o.journal || (o.out.isEmpty() && !o.plan)))
         return false;
     if ((o.force && (!sharded || o.resume)) || (o.json && !o.plan) ||
-        (o.shardCount > 0 && !o.plan && o.shard != QLatin1String("auto")) || (o.plan && o.resume))
+        (o.shardCount > 0 && !o.plan && o.shard != QLatin1String("auto")) ||
+        (o.plan && (o.resume || commands)))
         return false;
     if (!o.to.isEmpty()) {
         if (!o.video || (o.resume && !sharded))

@@ -23,11 +23,13 @@ struct BatchOptions {
     QStringList sources; // with --to
     // A share of the batch for one worker of a scheduler (ShardChoice.h): "K/N", "auto" or empty.
     QString shard;
-    int shardCount = 0; // --shard-count, the N of --shard auto
-    bool force = false; // --force: a shard redoes units that finished before
-    bool plan = false;  // --plan: print the units instead of running them
-    bool json = false;  // --json: --plan and --status in JSON lines
-    QString status;     // --status DIR: the shards' journals in DIR as one table
+    int shardCount = 0;  // --shard-count, the N of --shard auto
+    bool force = false;  // --force: a shard redoes units that finished before
+    bool plan = false;   // --plan: print the units instead of running them
+    bool json = false;   // --json: --plan and --status in JSON lines
+    QString status;      // --status DIR: the shards' journals in DIR as one table
+    QString onDone;      // --on-done CMD: run after each project (EndCommand.h)
+    QString onBatchDone; // --on-batch-done CMD: run once when the batch ends
 
     // The arguments that give a process of --jobs the same choices (without the projects or
     // sources, the progress form and the first number).

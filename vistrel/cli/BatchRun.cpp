@@ -2,6 +2,7 @@
 
 #include "BatchJournal.h"
 #include "BatchOptions.h"
+#include "EndCommands.h"
 #include "ErrorText.h"
 #include "FailureCause.h"
 #include "HeadlessHost.h"
@@ -38,14 +39,10 @@ RunOutputChoice OutputChoice(const BatchOptions& o)
 }
 
 // The files the view's last run wrote.
-void TakeWrittenFiles(const CVistrelView& view, const CVistrelDoc& doc, JobProgress& p)
+void TakeWrittenFiles(const CVistrelView& view, JobProgress& p)
 {
-    if (doc.m_bOutAVI)
-        p.outputs << QString::fromStdWString(doc.m_strAviPath);
-    if (doc.m_bOutWMV)
-        p.outputs << QString::fromStdWString(doc.m_strWmvPath);
-    if (doc.m_bOutMP4)
-        p.outputs << QString::fromStdWString(doc.m_strMp4Path);
+    p.outputs = view.VideoFilesWritten();
+    p.files = view.FilesWritten();
     for (std::size_t i = 0; i < view.ImagesWritten().size(); ++i) {
         const ImageFilesWritten& w = view.ImagesWritten()[i];
         if (w.count > 0)
@@ -95,16 +92,23 @@ void CJournalRecord::Finish()
     m_journal.Finish();
 }
 
-int RunHere(const BatchOptions& o, IBatchRecord& record)
+int RunHere(const BatchOptions& o, IBatchRecord& record, CEndCommands& ends)
 {
     InstallInterruptHandlers();
     CProgressDisplay display(o.progress, isatty(2) != 0);
     CHeadlessHost host;
     CSendLogMsg logProgram;
+    auto toLog = [&](const QString& line) {
+        if (o.logProgram)
+            logProgram.Send(line, QStringLiteral("Quillet"));
+    };
     host.onLog = [&](const std::wstring& line) {
         display.Message(QString::fromStdWString(line));
-        if (o.logProgram)
-            logProgram.Send(QString::fromStdWString(line), QStringLiteral("Quillet"));
+        toLog(QString::fromStdWString(line));
+    };
+    const CEndCommands::Report report = [&](const QString& line) {
+        display.Warning(line);
+        toLog(line);
     };
     auto doc = std::make_unique<CVistrelDoc>();
     doc->UseRunOutputChoice(OutputChoice(o));
@@ -152,11 +156,12 @@ int RunHere(const BatchOptions& o, IBatchRecord& record)
             } else {
                 signal = InterruptSignal();
                 p.state = signal != 0 ? JobState::Interrupted : JobState::Done;
-                TakeWrittenFiles(view, *doc, p);
+                TakeWrittenFiles(view, p);
             }
             record.Ended(i, p);
             failed += p.state == JobState::Failed ? 1 : 0;
             display.Finish(p);
+            ends.ProjectEnded(p, report);
         }
         doc->AttachView(nullptr);
     }

@@ -11,6 +11,7 @@
 
 struct BatchOptions;
 class CBatchJournalWriter;
+class CEndCommands;
 
 class IBatchRecord
 {
@@ -42,6 +43,6 @@ class CJournalRecord : public IBatchRecord
     QList<int> m_places;
 };
 
-// Runs the record's projects here with the options' outputs, threads and progress. The exit status:
-// 0, 1 when a project failed, 130/143 when a signal stopped the batch.
-int RunHere(const BatchOptions& options, IBatchRecord& record);
+// Runs the record's projects here with the options' outputs, threads and progress, each project's end
+// told to ends. The exit status: 0, 1 when a project failed, 130/143 when a signal stopped the batch.
+int RunHere(const BatchOptions& options, IBatchRecord& record, CEndCommands& ends);

@@ -67,6 +67,8 @@ QByteArray ToJsonLine(const JobProgress& p)
                   {QStringLiteral("state"), StateName(p.state)},
                   {QStringLiteral("outputs"), QJsonArray::fromStringList(p.outputs)}};
     o.insert(QStringLiteral("images"), ImagesToJson(p.images));
+    if (!p.files.isEmpty())
+        o.insert(QStringLiteral("files"), QJsonArray::fromStringList(p.files));
     if (p.state == JobState::Failed) {
         o.insert(QStringLiteral("error"), p.error);
         o.insert(QStringLiteral("message"), p.message);
@@ -94,6 +96,7 @@ bool FromJsonLine(const QByteArray& line, JobProgress& p)
     p.remaining = static_cast<unsigned int>(o.value(QStringLiteral("remaining")).toInt());
     p.outputs = JsonStrings(o.value(QStringLiteral("outputs")));
     p.images = ImagesFromJson(o.value(QStringLiteral("images")).toArray());
+    p.files = JsonStrings(o.value(QStringLiteral("files")));
     p.error = o.value(QStringLiteral("error")).toInt();
     p.message = o.value(QStringLiteral("message")).toString();
     p.cause = o.value(QStringLiteral("cause")).toString();

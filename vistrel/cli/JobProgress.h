@@ -6,7 +6,8 @@
 // stream; 0 while unknown), fps, elapsed and remaining (seconds), state ("running", "done",
 // "failed", "interrupted", "skipped", or "kept": a shard's unit that finished before and is left
 // alone), outputs (the AVI or WMV files written), images (per type:
-// count, first, last) and, for a failure, error (the number), message and cause (which file and
+// count, first, last), files (in a closing record: every file written, the video files and then each
+// image file) and, for a failure, error (the number), message and cause (which file and
 // why, when known).
 #pragma once
 
@@ -36,6 +37,7 @@ struct JobProgress {
     JobState state = JobState::Running;
     QStringList outputs;
     QList<JobImages> images;
+    QStringList files; // every file written: outputs, then each image file by type
     int error = 0;
     QString message;
     QString cause;

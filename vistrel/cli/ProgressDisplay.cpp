@@ -1,5 +1,8 @@
 #include "ProgressDisplay.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace
 {
 
@@ -67,6 +70,18 @@ void CProgressDisplay::Message(const QString& line)
 {
     if (m_mode != ProgressMode::Json)
         Print({line});
+}
+
+void CProgressDisplay::Warning(const QString& line)
+{
+    if (m_mode != ProgressMode::Json) {
+        Print({line});
+        return;
+    }
+    std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("warning"), line}}).toJson(QJsonDocument::Compact) +
+                   '\n',
+               m_out);
+    std::fflush(m_out);
 }
 
 void CProgressDisplay::Print(const QStringList& lines)

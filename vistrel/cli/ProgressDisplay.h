@@ -4,7 +4,8 @@
 // cursor moves, at most four times a second); a finished job leaves its closing lines above the
 // block. Text elsewhere: plain lines, a job's first report and then one every few seconds, and the
 // closing lines. JSON: every report and every closing record as one JSON object per line (other
-// lines are left out, so every line parses). None: only lines of their own (Message).
+// lines are left out, so every line parses; a warning is an object of its own). None: only lines of their own
+// (Message).
 //
 // UI thread only.
 #pragma once
@@ -32,6 +33,8 @@ class CProgressDisplay
     void Finish(const JobProgress& progress);
     // A line of its own (an error line of the log, a closing remark); none in JSON.
     void Message(const QString& line);
+    // A line that must reach the reader in every form: in JSON, an object {"warning": line}.
+    void Warning(const QString& line);
 
   private:
     using Clock = std::chrono::steady_clock;

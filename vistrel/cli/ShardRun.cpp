@@ -3,6 +3,7 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 #include "BatchUnits.h"
+#include "EndCommands.h"
 #include "ErrorNumbers.h"
 #include "ErrorText.h"
 #include "InterruptSignals.h"
@@ -33,6 +34,8 @@ void MoveNames(const QString& dir, JobProgress& p)
 {
     for (QString& output : p.outputs)
         output = InDir(dir, output);
+    for (QString& file : p.files)
+        file = InDir(dir, file);
     for (JobImages& i : p.images) {
         i.first = InDir(dir, i.first);
         i.last = InDir(dir, i.last);
@@ -94,6 +97,8 @@ class CShardRecord : public IBatchRecord
         QDir part(m_part);
         for (const QString& name : part.entryList(QDir::Files | QDir::Hidden))
             part.remove(name);
+        if (p.state != JobState::Done)
+            p.files.clear();
     }
 
     void Finish() override {}
@@ -170,7 +175,7 @@ JobProgress FailedBefore(const ShardUnitRecord& r, JobProgress p)
 
 } // namespace
 
-int RunShard(const BatchOptions& o, const Shard& shard, const QList<BatchUnit>& units)
+int RunShard(const BatchOptions& o, const Shard& shard, const QList<BatchUnit>& units, CEndCommands& ends)
 {
     InstallInterruptHandlers();
     const QString& dir = o.out;
@@ -207,16 +212,20 @@ int RunShard(const BatchOptions& o, const Shard& shard, const QList<BatchUnit>& 
         p.project = units[i].project;
         const auto last = before.latest.constFind(units[i].digest);
         if (!o.force && last != before.latest.constEnd() && FilesInPlace(*last, dir)) {
-            display.Finish(Kept(*last, dir, p));
+            p = Kept(*last, dir, p);
+            display.Finish(p);
+            ends.Count(p);
         } else if (o.resume && last != before.latest.constEnd() && last->state == JournalState::Failed) {
             ++failedBefore;
-            display.Finish(FailedBefore(*last, p));
+            p = FailedBefore(*last, p);
+            display.Finish(p);
+            ends.Count(p);
         } else {
             record.Add(units[i], p);
             toRun = true;
         }
     }
-    int status = toRun ? RunHere(staged, record) : 0;
+    int status = toRun ? RunHere(staged, record, ends) : 0;
     QDir(staged.out).removeRecursively();
     if (status == 0 && (failedBefore > 0 || !journal.Good()))
         status = 1;

@@ -15,10 +15,12 @@
 
 #include <QList>
 
+class CEndCommands;
 struct BatchOptions;
 struct BatchUnit;
 struct Shard;
 
 // The exit status: 0 when every unit of the shard is done, 1 when one failed (or the journal cannot
-// be written), 130/143 when a signal stopped it.
-int RunShard(const BatchOptions& options, const Shard& shard, const QList<BatchUnit>& units);
+// be written), 130/143 when a signal stopped it. Every unit's end, run or not, is told to ends.
+int RunShard(const BatchOptions& options, const Shard& shard, const QList<BatchUnit>& units,
+             CEndCommands& ends);

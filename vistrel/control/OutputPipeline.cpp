@@ -114,6 +114,7 @@ int OutputPipeline::Settle(ImageFilesByType& written)
         if (files.count++ == 0)
             files.first = record.name;
         files.last = record.name;
+        files.names.push_back(record.name);
     }
     return error;
 }

@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
-// The image files of one type that a run wrote: how many, the first and the last name.
+// The image files of one type that a run wrote: how many, the first and the last name, and every
+// name in the order of the pictures.
 struct ImageFilesWritten {
     int count = 0;
     std::wstring first;
     std::wstring last;
+    std::vector<std::wstring> names;
 };
 
 using ImageFilesByType = std::array<ImageFilesWritten, 4>;

@@ -41,3 +41,35 @@ int CVistrelView::OnBatStart(const std::wstring& projectPath)
     m_strBatchProject.clear();
     return 0;
 }
+
+QStringList CVistrelView::VideoFilesWritten() const
+{
+    QStringList files;
+    if (m_doc.m_bOutAVI)
+        files << QString::fromStdWString(m_doc.m_strAviPath);
+    if (m_doc.m_bOutWMV)
+        files << QString::fromStdWString(m_doc.m_strWmvPath);
+    if (m_doc.m_bOutMP4)
+        files << QString::fromStdWString(m_doc.m_strMp4Path);
+    return files;
+}
+
+QStringList CVistrelView::FilesWritten() const
+{
+    QStringList files = VideoFilesWritten();
+    for (const ImageFilesWritten& type : m_imagesWritten)
+        for (const std::wstring& name : type.names)
+            files << QString::fromStdWString(name);
+    return files;
+}
+
+ProjectEnd CVistrelView::LastBatchEnd(const std::wstring& projectPath) const
+{
+    ProjectEnd end;
+    end.status = m_nBatchResult != 0 ? QStringLiteral("failed") : QStringLiteral("done");
+    end.error = m_nBatchResult;
+    end.project = QString::fromStdWString(projectPath);
+    if (m_nBatchResult == 0)
+        end.outputs = FilesWritten();
+    return end;
+}

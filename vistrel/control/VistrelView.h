@@ -16,6 +16,7 @@
 #pragma once
 
 #include "ClipRect.h"
+#include "EndCommand.h"
 #include "ErrorReport.h"
 #include "IOdataE.h"
 #include "MemBuff.h"
@@ -114,6 +115,10 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     BITMAPINFOHEADER OutputFormat();
     // The image files of the last play with outputs, by type in the order BMP, JPEG, TIFF, PNG.
     const ImageFilesByType& ImagesWritten() const { return m_imagesWritten; }
+    // The AVI, WMV and MP4 files of the last play with outputs.
+    QStringList VideoFilesWritten() const;
+    // Those and then every image file of it, by type.
+    QStringList FilesWritten() const;
 
     // Projects and batch.
     // 0, or an error number; for kErrProjectValue, detail receives "KEY=value" of the value refused.
@@ -126,6 +131,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void OnBatStop() { OnStop(); }
     // The result of the last project run by OnBatStart: 0, or the first error number reported for it.
     int LastBatchResult() const { return m_nBatchResult; }
+    // How that project ended, as the command run after it learns it (EndCommand.h).
+    ProjectEnd LastBatchEnd(const std::wstring& projectPath) const;
 
     // Commands of the view (CommandIds.h); their rules are ViewCommandRules.h.
     bool OnCommand(int id) override;
