@@ -195,7 +195,10 @@ class DialogOverView : public PlandeckBatch
         dialog.StartButton()->click();
     }
 
-    CBatchFunctions target{[this](const std::wstring& path, int) { h.view->OnBatStart(path); },
+    CBatchFunctions target{[this](const std::wstring& path, int) {
+                               h.view->OnBatStart(path);
+                               return h.view->LastBatchEnd(path);
+                           },
                            [this] { h.view->OnBatStop(); }};
     CRecordingPower power;
 };

@@ -5,14 +5,17 @@
 #include "BatchTarget.h"
 #include "DialogText.h"
 #include "DragListBoxEx.h"
+#include "EndCommand.h"
 #include "Lang.h"
 #include "PowerActions.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +27,8 @@ namespace
 
 constexpr const char* kProfileSection = "data";
 constexpr const char* kShutDownKey = "ShutDown";
+constexpr const char* kOnDoneKey = "OnDoneCommand";
+constexpr const char* kOnListDoneKey = "OnListDoneCommand";
 // Marks the list item of the project that runs.
 constexpr int kRunningRole = Qt::UserRole + 1;
 
@@ -65,8 +70,10 @@ bool Continuable(const BatchJournal& journal)
 CBatDlg::CBatDlg(QWidget* owner, IBatchTarget& target, IPowerActions& power, IPathChooser& chooser)
     : CBaseDialog(kTemplateId, owner), m_target(target), m_power(power), m_chooser(chooser),
       m_list(new CDragListBoxEx(this)), m_label(new QLabel(this)), m_endChoice(new QComboBox(this)),
-      m_endLabel(new QLabel(this)), m_add(Button(this, kAdd)), m_delete(Button(this, kDelete)),
-      m_taskTray(Button(this, kTaskTray)), m_start(Button(this, kStart)), m_stopButton(Button(this, kStop))
+      m_endLabel(new QLabel(this)), m_onDoneLabel(new QLabel(this)), m_onDone(new QLineEdit(this)),
+      m_onListDoneLabel(new QLabel(this)), m_onListDone(new QLineEdit(this)), m_add(Button(this, kAdd)),
+      m_delete(Button(this, kDelete)), m_taskTray(Button(this, kTaskTray)), m_start(Button(this, kStart)),
+      m_stopButton(Button(this, kStop))
 {
     m_list->setProperty("ctrlId", kList);
     m_label->setProperty("ctrlId", kLabel);
@@ -89,7 +96,11 @@ CBatDlg::CBatDlg(QWidget* owner, IBatchTarget& target, IPowerActions& power, IPa
     run->addWidget(m_endLabel);
     run->addWidget(m_endChoice);
     layout->addLayout(run);
-    resize(520, 360);
+    auto* commands = new QFormLayout;
+    commands->addRow(m_onDoneLabel, m_onDone);
+    commands->addRow(m_onListDoneLabel, m_onListDone);
+    layout->addLayout(commands);
+    resize(520, 420);
 
     connect(m_add, &QPushButton::clicked, this, &CBatDlg::OnFileAdd);
     connect(m_delete, &QPushButton::clicked, this, &CBatDlg::OnFileDelete);
@@ -122,6 +133,10 @@ BOOL CBatDlg::OnInitDialog()
     m_start->setText(LoadLangString(43409, 43410));
     m_stopButton->setText(LoadLangString(43411, 43412));
     m_endLabel->setText(LabelText(LoadLangString(43413, 43414)));
+    m_onDoneLabel->setText(LangText("各プロジェクト終了後に実行するコマンド", "Command after each project"));
+    m_onListDoneLabel->setText(LangText("バッチ処理終了時に実行するコマンド", "Command when the list ends"));
+    m_onDone->setText(QString::fromStdString(GetProfileString(kProfileSection, kOnDoneKey, "")));
+    m_onListDone->setText(QString::fromStdString(GetProfileString(kProfileSection, kOnListDoneKey, "")));
     m_stopButton->setEnabled(false);
 
     m_endChoice->clear();
@@ -197,6 +212,7 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
     m_bCloseAllowed = FALSE;
     m_stopButton->setEnabled(true);
     m_start->setEnabled(false);
+    BatchEnd batch;
     while (m_list->GetCount() > 0 && !m_bStop) {
         const QString project = m_list->GetText(0);
         // The item is marked, not remembered by its text: the list may hold the same project twice.
@@ -206,9 +222,10 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
         journal.ReplacePending(m_list->Texts(), m_nextNumber);
         const int place = static_cast<int>(journal.Journal().projects.size()) - m_list->GetCount();
         journal.Running(place);
-        m_target.Start(project.toStdWString(), m_nextNumber++);
-        // The dialog does not learn whether the project failed; either way it ran to its end.
-        journal.Ended(place, JournalState::Done);
+        const ProjectEnd end = m_target.Start(project.toStdWString(), m_nextNumber++);
+        const bool failed = end.status == QLatin1String("failed");
+        journal.Ended(place, failed ? JournalState::Failed : JournalState::Done);
+        (failed ? batch.failed : batch.done) += 1;
         // The list stays editable during the run: remove the item that ran, wherever it went, and
         // nothing when the user already removed it.
         for (int row = 0; row < m_list->GetCount(); ++row)
@@ -216,8 +233,15 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
                 m_list->DeleteString(row);
                 break;
             }
+        RunCommand(m_onDone, [&] { return EndEnvironment(end); });
     }
     journal.Finish();
+    WriteProfileString(kProfileSection, kOnDoneKey, m_onDone->text().toStdString());
+    WriteProfileString(kProfileSection, kOnListDoneKey, m_onListDone->text().toStdString());
+    // Bat Stop ends a list as SIGINT ends vistrel-cli's batch.
+    batch.exitStatus = m_bStop ? 130 : batch.failed > 0 ? 1 : 0;
+    batch.status = BatchStatusOf(batch.exitStatus);
+    RunCommand(m_onListDone, [&] { return EndEnvironment(batch); });
     m_start->setEnabled(true);
     m_stopButton->setEnabled(false);
     m_bCloseAllowed = TRUE;
@@ -227,6 +251,16 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
     const int index = m_endChoice->currentIndex();
     WriteProfileInt(kProfileSection, kShutDownKey, index);
     PerformEndAction(index);
+}
+
+void CBatDlg::RunCommand(const QLineEdit* field, const std::function<QProcessEnvironment()>& environment)
+{
+    const QString command = field->text().trimmed();
+    if (command.isEmpty())
+        return;
+    const QString failure = RunEndCommand(command, environment());
+    if (!failure.isEmpty())
+        m_target.Log(failure.toStdWString());
 }
 
 void CBatDlg::PerformEndAction(int index)

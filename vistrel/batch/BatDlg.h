@@ -3,6 +3,12 @@
 // suspend, hibernate (through IPowerActions) or close the program. It can hide itself and the main
 // window behind a tray icon while the batch runs.
 //
+// Two command fields name a command run after each project and one run when the list ends, before the
+// end action (EndCommand.h: the same code as vistrel-cli's --on-done and --on-batch-done). A list that
+// Bat Stop ended still runs the second, with the status "interrupted" and the exit status 130 that
+// vistrel-cli gives a batch stopped by SIGINT. A failing command goes to the batch's log. Both fields
+// are stored when a list ends, in section "data" beside "ShutDown".
+//
 // The target, the power actions and the chooser are not owned and must outlive the dialog. The owner
 // is the main window (shown and hidden with the tray icon, closed by "Exit"); it may be null. A run
 // happens inside the Bat Start handler; closing the dialog is refused while it lasts.
@@ -17,13 +23,17 @@
 #include "PathChooser.h"
 #include "PowerActions.h"
 
+#include <QProcessEnvironment>
 #include <QTimer>
+
+#include <functional>
 
 class CBatchJournalWriter;
 class CDragListBoxEx;
 class IBatchTarget;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class CBatDlg : public CBaseDialog
@@ -74,6 +84,8 @@ class CBatDlg : public CBaseDialog
 
     CDragListBoxEx* List() const { return m_list; }
     QComboBox* EndChoice() const { return m_endChoice; }
+    QLineEdit* OnDoneEdit() const { return m_onDone; }
+    QLineEdit* OnListDoneEdit() const { return m_onListDone; }
     QPushButton* StartButton() const { return m_start; }
     QPushButton* StopButton() const { return m_stopButton; }
     const QTimer& TrayTimer() const { return m_trayTimer; }
@@ -92,6 +104,9 @@ class CBatDlg : public CBaseDialog
     // Runs the list, recording it in the journal, then the end action.
     void Run(CBatchJournalWriter& journal);
     void PerformEndAction(int index);
+    // Runs a command field's command, if it names one, in the environment made for it; a failure goes
+    // to the log.
+    void RunCommand(const QLineEdit* field, const std::function<QProcessEnvironment()>& environment);
     // Asks for a power action; a refusal goes to the batch's log and to a message box.
     void PerformPowerAction(PowerAction action);
     QWidget* MainWindow() const;
@@ -103,6 +118,10 @@ class CBatDlg : public CBaseDialog
     QLabel* m_label;
     QComboBox* m_endChoice;
     QLabel* m_endLabel;
+    QLabel* m_onDoneLabel;
+    QLineEdit* m_onDone;
+    QLabel* m_onListDoneLabel;
+    QLineEdit* m_onListDone;
     QPushButton* m_add;
     QPushButton* m_delete;
     QPushButton* m_taskTray;

@@ -296,7 +296,12 @@ int CWidgetHost::InfoTrackSelection()
 void CWidgetHost::RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,
                                  const std::function<void()>& stop)
 {
-    CBatchFunctions target(start, stop, [this](const std::wstring& line) { SendLog(line); });
+    CBatchFunctions target(
+        [this, &start](const std::wstring& path, int number) {
+            start(path, number);
+            return m_view->LastBatchEnd(path);
+        },
+        stop, [this](const std::wstring& line) { SendLog(line); });
     CLogindPower power(QDBusConnection::systemBus());
     CBatDlg dialog(window(), target, power);
     dialog.DoModal();

@@ -30,17 +30,17 @@
 namespace
 {
 
-// Records the projects it runs; what happens during a run is up to the test.
+// Records the projects it runs; what happens during a run and how it ends are up to the test.
 class FakeTarget : public IBatchTarget
 {
   public:
-    int Start(const std::wstring& path, int number) override
+    ProjectEnd Start(const std::wstring& path, int number) override
     {
         started << QString::fromStdWString(path);
         numbers << number;
         if (during)
             during(QString::fromStdWString(path));
-        return 0;
+        return ending ? ending(QString::fromStdWString(path)) : ProjectEnd{};
     }
     void Stop() override { ++stops; }
     void Log(const std::wstring& line) override { logs << QString::fromStdWString(line); }
@@ -50,6 +50,7 @@ class FakeTarget : public IBatchTarget
     int stops = 0;
     QStringList logs;
     std::function<void(const QString&)> during;
+    std::function<ProjectEnd(const QString&)> ending;
 };
 
 // The main window: counts the closes it receives.
@@ -508,9 +509,12 @@ TEST(BatchFunctions, ForwardToTheViewHandlers)
         [&](const std::wstring& p, int number) {
             started << QString::fromStdWString(p);
             numbers << number;
+            return ProjectEnd{QStringLiteral("failed"), -5, QString::fromStdWString(p), {}};
         },
         [&] { ++stops; });
-    EXPECT_EQ(target.Start(L"/p/a.ini", 7), 0);
+    const ProjectEnd end = target.Start(L"/p/a.ini", 7);
+    EXPECT_EQ(end.status, QStringLiteral("failed"));
+    EXPECT_EQ(end.error, -5);
     target.Stop();
     EXPECT_EQ(started, QStringList{"/p/a.ini"});
     EXPECT_EQ(numbers, QList<int>{7});
