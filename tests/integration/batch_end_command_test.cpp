@@ -1,0 +1,247 @@
+// The commands vistrel-cli runs when a project ends (--on-done) and when the batch ends
+// (--on-batch-done): a script of the test's records every call's arguments and environment, and the
+// records are held against what the batch really did and wrote.
+#include "CliRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace
+{
+
+struct Call {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env; // the VISTREL_ variables
+};
+
+std::vector<std::string> SplitAtNul(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> parts;
+    std::istringstream stream(text);
+    for (std::string part; std::getline(stream, part, '\0');)
+        parts.push_back(part);
+    return parts;
+}
+
+// A recording command in temp: each call writes NAME.calls/N.args and N.env (NUL-separated, N from
+// 0 in call order: the batch waits for each call), then ends as tail says.
+class Recorder
+{
+  public:
+    Recorder(const TempFolder& temp, const std::string& name, const std::string& tail = "exit 0")
+        : m_calls(temp / (name + ".calls")), m_script(temp / name)
+    {
+        fs::create_directories(m_calls);
+        std::ofstream(m_script) << "#!/bin/sh\n"
+                                << "n=$(ls '" << m_calls.string() << "' | grep -c args)\n"
+                                << "printf '%s\\0' \"$@\" > '" << m_calls.string() << "'/$n.args\n"
+                                << "env -0 > '" << m_calls.string() << "'/$n.env\n"
+                                << tail << "\n";
+        fs::permissions(m_script, fs::perms::owner_all);
+    }
+    std::string Path() const { return m_script.string(); }
+
+    std::vector<Call> Calls() const
+    {
+        std::vector<Call> calls;
+        for (int n = 0; fs::exists(m_calls / (std::to_string(n) + ".args")); ++n) {
+            Call call;
+            call.args = SplitAtNul(m_calls / (std::to_string(n) + ".args"));
+            for (const std::string& entry : SplitAtNul(m_calls / (std::to_string(n) + ".env")))
+                if (entry.rfind("VISTREL_", 0) == 0)
+                    call.env[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+            calls.push_back(call);
+        }
+        return calls;
+    }
+
+  private:
+    fs::path m_calls;
+    fs::path m_script;
+};
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The files a call's variables list, checked against each other: the count, each numbered one and
+// the lines of VISTREL_OUTPUTS.
+std::vector<std::string> ListedOutputs(const Call& call)
+{
+    std::vector<std::string> numbered;
+    const int count = std::stoi(call.env.at("VISTREL_OUTPUT_COUNT"));
+    for (int i = 1; i <= count; ++i)
+        numbered.push_back(call.env.at("VISTREL_OUTPUT_" + std::to_string(i)));
+    EXPECT_EQ(call.env.count("VISTREL_OUTPUT_" + std::to_string(count + 1)), 0u);
+    const std::string joined = call.env.at("VISTREL_OUTPUTS");
+    EXPECT_EQ(joined.empty() ? std::vector<std::string>() : Lines(joined), numbered);
+    return numbered;
+}
+
+std::string FixturesFolder()
+{
+    const char* folder = std::getenv("VISTREL_FIXTURES");
+    return folder ? folder : "";
+}
+
+// Every file in the folder but the shards' own folder, as paths.
+std::vector<std::string> PathsIn(const fs::path& folder)
+{
+    std::vector<std::string> paths;
+    for (const std::string& name : FilesIn(folder))
+        if (name != ".vistrel")
+            paths.push_back((folder / name).string());
+    return paths;
+}
+
+// Each way vistrel-cli runs a batch tells each project's end and the batch's end: a project that
+// wrote an AVI file and three JPEG files, and one whose source is missing.
+TEST(BatchEndCommands, EachProjectAndTheBatchAreToldTheirOutcomeAndEveryFileWritten)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"one process", {}},
+        {"jobs", {"--jobs", "2"}},
+        {"shard", {"--shard", "0/1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        fs::create_directories(temp / "projects");
+        const fs::path good = WriteAviProject(temp / "projects", "good.ini", Fixture("noaudio.mpg"), 0);
+        const fs::path broken =
+            WriteAviProject(temp / "projects", "broken.ini", (temp / "none.mpg").string(), 0);
+        const Recorder onDone(temp, "on-done.sh");
+        const Recorder onBatch(temp, "on-batch.sh");
+        const fs::path out = temp / "out";
+        const std::vector<std::string> args =
+            With(c.options, {"--images", "jpg", "--interval", "25", "--out", out.string(), "--on-done",
+                             onDone.Path() + " project", "--on-batch-done", onBatch.Path() + " batch",
+                             good.string(), broken.string()});
+        const CliRun run = RunCli(temp, args);
+        EXPECT_EQ(run.status, 1) << run.output;
+
+        std::vector<Call> projects = onDone.Calls();
+        ASSERT_EQ(projects.size(), 2u) << run.output;
+        // --jobs ends its projects in any order.
+        std::sort(projects.begin(), projects.end(), [](const Call& a, const Call& b) {
+            return a.env.at("VISTREL_PROJECT") > b.env.at("VISTREL_PROJECT");
+        });
+        const Call& done = projects[0];
+        EXPECT_EQ(done.args, std::vector<std::string>{"project"});
+        EXPECT_EQ(done.env.at("VISTREL_PROJECT"), good.string());
+        EXPECT_EQ(done.env.at("VISTREL_STATUS"), "done");
+        EXPECT_EQ(done.env.at("VISTREL_ERROR"), "0");
+        const std::string o = out.string();
+        const std::vector<std::string> written{o + "/Enc0001_noaudio.avi", o + "/noaudio 0000025.jpg",
+                                               o + "/noaudio 0000050.jpg", o + "/noaudio 0000075.jpg"};
+        EXPECT_EQ(ListedOutputs(done), written);
+        // Exactly what the batch left in the folder.
+        EXPECT_EQ(PathsIn(out), (std::vector<std::string>{written[0], written[1], written[2], written[3]}));
+        EXPECT_EQ(DecodedFrames(written[0]), 75);
+
+        const Call& failed = projects[1];
+        EXPECT_EQ(failed.env.at("VISTREL_PROJECT"), broken.string());
+        EXPECT_EQ(failed.env.at("VISTREL_STATUS"), "failed");
+        EXPECT_EQ(failed.env.at("VISTREL_ERROR"), "-5");
+        EXPECT_EQ(ListedOutputs(failed), std::vector<std::string>{});
+
+        const std::vector<Call> batch = onBatch.Calls();
+        ASSERT_EQ(batch.size(), 1u) << run.output;
+        EXPECT_EQ(batch[0].args, std::vector<std::string>{"batch"});
+        // The inherited environment (CTest's VISTREL_FIXTURES) with the batch's outcome.
+        EXPECT_EQ(batch[0].env, (std::map<std::string, std::string>{{"VISTREL_STATUS", "failed"},
+                                                                    {"VISTREL_DONE_COUNT", "1"},
+                                                                    {"VISTREL_FAILED_COUNT", "1"},
+                                                                    {"VISTREL_EXIT_STATUS", "1"},
+                                                                    {"VISTREL_FIXTURES", FixturesFolder()}}));
+    }
+}
+
+// A shard's unit that finished before is not run again: no --on-done, but the batch counts it done.
+TEST(BatchEndCommands, AShardsKeptUnitIsCountedWithoutItsCommand)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path good = WriteAviProject(temp / "projects", "good.ini", Fixture("noaudio.mpg"), 0);
+    const fs::path out = temp / "out";
+    ASSERT_EQ(RunCli(temp, {"--shard", "0/1", "--out", out.string(), good.string()}).status, 0);
+    const Recorder onDone(temp, "on-done.sh");
+    const CliRun again = RunCli(temp, {"--shard", "0/1", "--out", out.string(), "--on-done", onDone.Path(),
+                                       "--on-batch-done", onDone.Path(), good.string()});
+    EXPECT_EQ(again.status, 0) << again.output;
+    const std::vector<Call> calls = onDone.Calls();
+    ASSERT_EQ(calls.size(), 1u) << again.output;
+    EXPECT_EQ(calls[0].env.at("VISTREL_STATUS"), "done");
+    EXPECT_EQ(calls[0].env.at("VISTREL_DONE_COUNT"), "1");
+    EXPECT_EQ(calls[0].env.count("VISTREL_PROJECT"), 0u);
+}
+
+// No shell comes between: quotes group words, and ;, $(...) and single quotes arrive as they stand.
+TEST(BatchEndCommands, TheCommandIsSplitAtSpacesAndQuotesWithoutAShell)
+{
+    TempFolder temp;
+    const Recorder record(temp, "record.sh");
+    const fs::path touched = temp / "touched";
+    const std::string command =
+        record.Path() + R"( "a b"  c;d $(touch )" + touched.string() + R"() 'e f' "say """hi""" ")";
+    const CliRun run = RunCli(temp, {"--on-batch-done", command, (temp / "missing.ini").string()});
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::vector<Call> calls = record.Calls();
+    ASSERT_EQ(calls.size(), 1u) << run.output;
+    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"a b", "c;d", "$(touch", touched.string() + ")", "'e",
+                                                       "f'", "say \"hi\" "}));
+    EXPECT_FALSE(fs::exists(touched));
+}
+
+// A command that fails in any way is named once with its reason, and the batch's exit status is its
+// own: 0 after a good project, 1 after a failed one.
+TEST(BatchEndCommands, AFailingCommandIsReportedOnceAndLeavesTheExitStatus)
+{
+    TempFolder temp;
+    fs::create_directories(temp / "projects");
+    const fs::path good = WriteAviProject(temp / "projects", "good.ini", Fixture("noaudio.mpg"), 0);
+    const fs::path missing = temp / "projects" / "missing.ini";
+    const Recorder exit3(temp, "exit3.sh", "exit 3");
+    const Recorder killed(temp, "killed.sh", "kill -KILL $$");
+    const std::string absent = (temp / "no-such-program").string();
+    const struct {
+        std::string option;
+        std::string command;
+        std::string reason;
+    } cases[] = {
+        {"--on-done", exit3.Path(), "exited with status 3"},
+        {"--on-batch-done", exit3.Path() + " x", "exited with status 3"},
+        {"--on-done", killed.Path(), "was killed by signal 9"},
+        {"--on-done", absent + " x", "cannot be started (execve: No such file or directory)"},
+        {"--on-batch-done", absent, "cannot be started (execve: No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [project, status] : {std::pair{good, 0}, std::pair{missing, 1}}) {
+            SCOPED_TRACE(c.option + " " + c.command + " " + project.filename().string());
+            const fs::path out = temp / "out";
+            fs::remove_all(out);
+            const CliRun run = RunCli(temp, {"--out", out.string(), c.option, c.command, project.string()});
+            EXPECT_EQ(run.status, status) << run.output;
+            const std::string line =
+                "vistrel-cli: the command \"" + c.command + "\" failed: " + c.reason + "\n";
+            const auto at = run.output.find(line);
+            EXPECT_NE(at, std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find(line, at + 1), std::string::npos) << run.output;
+        }
+    }
+}
+
+} // namespace
