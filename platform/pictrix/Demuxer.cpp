@@ -1,5 +1,6 @@
 #include "Demuxer.h"
 
+#include "Container.h"
 #include "pictrix.h"
 
 #include <algorithm>
@@ -8,6 +9,14 @@ namespace
 {
 constexpr int kIoBufferBytes = 64 * 1024;
 constexpr std::size_t kMaxTracks = 8;
+
+bool IsMpegVideo(const AVStream* st)
+{
+    const AVCodecParameters* par = st->codecpar;
+    return par->codec_type == AVMEDIA_TYPE_VIDEO &&
+           (par->codec_id == AV_CODEC_ID_MPEG2VIDEO || par->codec_id == AV_CODEC_ID_MPEG1VIDEO) &&
+           par->width > 0;
+}
 } // namespace
 
 Demuxer::~Demuxer()
@@ -53,10 +62,14 @@ std::int64_t Demuxer::SeekStream(void* opaque, std::int64_t offset, int whence)
     return target;
 }
 
-int Demuxer::Open(const JoinedStream& stream)
+int Demuxer::Open(const JoinedStream& stream, int programme)
 {
     Close();
     m_stream = &stream;
+    std::vector<std::uint8_t> head(kContainerProbeBytes);
+    const long got = stream.Read(0, head.data(), static_cast<long>(head.size()));
+    const AVInputFormat* container =
+        ContainerFormat(head.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
     m_cursor = 0;
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
     m_io = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 0, this, &ReadPacket, nullptr, &SeekStream)
@@ -72,9 +85,8 @@ int Demuxer::Open(const JoinedStream& stream)
     }
     m_fmt->pb = m_io;
     m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // Program streams only: probing random data could pick some other container.
-    const AVInputFormat* mpeg = av_find_input_format("mpeg");
-    if (avformat_open_input(&m_fmt, nullptr, mpeg, nullptr) < 0) {
+    // MPEG containers only: probing random data could pick some other one.
+    if (avformat_open_input(&m_fmt, nullptr, container, nullptr) < 0) {
         m_fmt = nullptr; // freed by avformat_open_input
         Close();
         return PICTRIX_ERR_NOT_MPEG;
@@ -83,12 +95,14 @@ int Demuxer::Open(const JoinedStream& stream)
         Close();
         return PICTRIX_ERR_NOT_MPEG;
     }
-    const int video = av_find_best_stream(m_fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (video < 0 || m_fmt->streams[video]->codecpar->width <= 0) {
+    FindProgrammes();
+    if (programme >= 0 && programme < ProgrammeCount())
+        m_programme = programme;
+    m_video = FindVideo();
+    if (!m_video) {
         Close();
         return PICTRIX_ERR_NO_VIDEO;
     }
-    m_video = m_fmt->streams[video];
     FindTracks();
     ReadUsedStreams();
     return PICTRIX_OK;
@@ -111,12 +125,54 @@ void Demuxer::ReadOnly(int index)
         m_fmt->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 }
 
+void Demuxer::FindProgrammes()
+{
+    m_programmes.clear();
+    m_programme = 0;
+    for (unsigned p = 0; p < m_fmt->nb_programs; ++p) {
+        const AVProgram* program = m_fmt->programs[p];
+        for (unsigned i = 0; i < program->nb_stream_indexes; ++i) {
+            if (IsMpegVideo(m_fmt->streams[program->stream_index[i]])) {
+                m_programmes.push_back(program);
+                break;
+            }
+        }
+    }
+}
+
+int Demuxer::ProgrammeNumber(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_programmes.size())
+        return 0;
+    return m_programmes[static_cast<std::size_t>(index)]->id;
+}
+
+bool Demuxer::InProgramme(const AVStream* st) const
+{
+    if (m_programmes.empty())
+        return true;
+    const AVProgram* program = m_programmes[static_cast<std::size_t>(m_programme)];
+    const unsigned* first = program->stream_index;
+    const unsigned* last = first + program->nb_stream_indexes;
+    return std::find(first, last, static_cast<unsigned>(st->index)) != last;
+}
+
+// The programme's first MPEG video stream that has a size.
+AVStream* Demuxer::FindVideo() const
+{
+    for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
+        if (InProgramme(m_fmt->streams[i]) && IsMpegVideo(m_fmt->streams[i]))
+            return m_fmt->streams[i];
+    return nullptr;
+}
+
 void Demuxer::FindTracks()
 {
     m_tracks.clear();
     for (unsigned i = 0; i < m_fmt->nb_streams; ++i) {
         AVStream* st = m_fmt->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && st->codecpar->codec_id != AV_CODEC_ID_NONE)
+        if (InProgramme(st) && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+            st->codecpar->codec_id != AV_CODEC_ID_NONE)
             m_tracks.push_back(st);
     }
     std::stable_sort(m_tracks.begin(), m_tracks.end(),
@@ -135,6 +191,8 @@ void Demuxer::Close()
     }
     m_video = nullptr;
     m_tracks.clear();
+    m_programmes.clear();
+    m_programme = 0;
 }
 
 bool Demuxer::Read(AVPacket* pkt)

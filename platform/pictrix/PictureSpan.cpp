@@ -1,5 +1,7 @@
 #include "PictureSpan.h"
 
+#include "Container.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -35,7 +37,7 @@ int VideoIndex(const AVFormatContext* fmt, int known)
 bool ReadPictureSpan(const std::string& path, PictureSpan& span)
 {
     Input in;
-    if (avformat_open_input(&in.fmt, ("file:" + path).c_str(), av_find_input_format("mpeg"), nullptr) < 0)
+    if (avformat_open_input(&in.fmt, ("file:" + path).c_str(), FileContainerFormat(path), nullptr) < 0)
         return false;
     AVPacket* pkt = av_packet_alloc();
     if (!pkt)

@@ -105,6 +105,7 @@ void Session::CloseStream()
     m_stream.Close();
     m_index.Clear();
     m_spans.clear();
+    m_damaged.clear();
     DropRawAhead();
     m_sync.Clear();
     m_sent.clear();
@@ -128,7 +129,7 @@ int Session::OpenList()
         return m_openError = PICTRIX_ERR_NO_FILES;
     if (!m_stream.Open(m_files))
         return m_openError = PICTRIX_ERR_READ;
-    m_openError = m_demux.Open(m_stream);
+    m_openError = m_demux.Open(m_stream, m_programme);
     if (m_openError == PICTRIX_OK && !m_video.Open(m_demux.Video()))
         m_openError = PICTRIX_ERR_DECODE;
     if (m_openError != PICTRIX_OK) {
@@ -461,6 +462,10 @@ bool Session::Step()
         if (!m_demux.Read(m_pkt))
             return false;
         m_pktPending = true;
+        if (SkipDamaged(m_pkt)) {
+            m_pktPending = false;
+            return true;
+        }
         JoinClocks(m_pkt);
     }
     if (m_pkt->stream_index == m_demux.VideoIndex())
@@ -503,6 +508,17 @@ void Session::JoinClocks(AVPacket* pkt)
         pkt->pos >= 0 ? m_stream.FileBase(static_cast<std::uint64_t>(pkt->pos)) : FileClocks::kSameFile;
     if (m_clocks.Join(pkt, base, stream->time_base, picture, picture ? m_frameDuration : 0))
         m_drainVideo = true;
+}
+
+// Damaged packets of the streams in use are counted; damaged sound is skipped (the gap becomes
+// silence), damaged video goes on to the decoder, which hides the damage better than a lost picture.
+bool Session::SkipDamaged(const AVPacket* pkt)
+{
+    const bool video = pkt->stream_index == m_demux.VideoIndex();
+    if (!Demuxer::IsDamaged(pkt) || (!video && pkt->stream_index != m_demux.TrackIndex(m_track)))
+        return false;
+    m_damaged.emplace(pkt->stream_index, pkt->pos);
+    return !video;
 }
 
 bool Session::FileSpan(std::uint64_t fileBase, PictureSpan& span)

@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,15 @@ class Session
     int GetSampleRate() const;
     int GetSilenceCount() const { return m_silence; }
     PictrixBitmapHeader GetFrameHeader() const;
+    int SetProgramme(int index)
+    {
+        m_programme = index;
+        return 0;
+    }
+    int GetProgrammeCount() const { return m_demux.IsOpen() ? m_demux.ProgrammeCount() : 0; }
+    int GetProgramme() const { return m_demux.Programme(); }
+    int GetProgrammeNumber(int index) const { return m_demux.ProgrammeNumber(index); }
+    int GetDamagedCount() const { return static_cast<int>(m_damaged.size()); }
 
   private:
     // The picture shown last and the I-frame it belongs to in display order.
@@ -85,6 +95,7 @@ class Session
     bool Step();
     void FinishData();
     void JoinClocks(AVPacket* pkt);
+    bool SkipDamaged(const AVPacket* pkt);
     bool FileSpan(std::uint64_t fileBase, PictureSpan& span);
     void DrainVideo();
     void HandleVideoPacket(AVPacket* pkt);
@@ -121,6 +132,8 @@ class Session
     FileClocks m_clocks{[this](std::uint64_t base, PictureSpan& span) { return FileSpan(base, span); }};
     std::map<std::uint64_t, std::optional<PictureSpan>> m_spans; // read once per file, by its base
     int m_openError = PICTRIX_ERR_NO_FILES;
+    int m_programme = 0;
+    std::set<std::pair<int, std::int64_t>> m_damaged; // stream and position of each damaged packet
 
     // Audio settings.
     int m_track = 0;

@@ -38,6 +38,10 @@ const char* CodecLabel(AVCodecID id)
         return "DTS";
     case AV_CODEC_ID_PCM_DVD:
         return "LPCM";
+    case AV_CODEC_ID_AAC:
+        return "AAC";
+    case AV_CODEC_ID_AAC_LATM:
+        return "AAC LATM";
     default:
         return avcodec_get_name(id);
     }
@@ -72,6 +76,10 @@ std::string RawExtension(const AVStream* track)
         return ".dts";
     case AV_CODEC_ID_PCM_DVD:
         return ".pcm";
+    case AV_CODEC_ID_AAC:
+        return ".aac"; // ADTS frames, as transport streams carry them
+    case AV_CODEC_ID_AAC_LATM:
+        return ".latm";
     default:
         return std::string(".") + avcodec_get_name(track->codecpar->codec_id);
     }

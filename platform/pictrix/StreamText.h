@@ -11,5 +11,5 @@ extern "C" {
 std::string AspectText(const AVStream* video);
 // One audio track, e.g. "AC-3 6ch 48000Hz 384kbps".
 std::string TrackText(const AVStream* track);
-// Extension of an unconverted extracted track: ".ac3", ".mpa", ".dts", ".pcm".
+// Extension of an unconverted extracted track: ".ac3", ".mpa", ".dts", ".pcm", ".aac", ".latm".
 std::string RawExtension(const AVStream* track);

@@ -146,4 +146,25 @@ PictrixBitmapHeader Pictrix_GetFrameHeader(void)
     return State().GetFrameHeader();
 }
 
+int Pictrix_SetProgramme(int index)
+{
+    return State().SetProgramme(index);
+}
+int Pictrix_GetProgrammeCount(void)
+{
+    return State().GetProgrammeCount();
+}
+int Pictrix_GetProgramme(void)
+{
+    return State().GetProgramme();
+}
+int Pictrix_GetProgrammeNumber(int index)
+{
+    return State().GetProgrammeNumber(index);
+}
+int Pictrix_GetDamagedCount(void)
+{
+    return State().GetDamagedCount();
+}
+
 } // extern "C"

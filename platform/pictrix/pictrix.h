@@ -54,7 +54,7 @@ enum {
     PICTRIX_OK = 0,
     PICTRIX_ERR_NO_FILES = 1, /* nothing listed */
     PICTRIX_ERR_READ = 2,     /* a listed file cannot be read */
-    PICTRIX_ERR_NOT_MPEG = 3, /* the data is not a program stream the demuxer understands */
+    PICTRIX_ERR_NOT_MPEG = 3, /* the data is not a program or transport stream the demuxer understands */
     PICTRIX_ERR_NO_VIDEO = 4, /* no video stream */
     PICTRIX_ERR_DECODE = 5    /* the video cannot be decoded (no picture) */
 };
@@ -149,7 +149,7 @@ PICTRIX_API double Pictrix_GetFrameRate(void);
 /* mode: PICTRIX_AUDIO_*; path: base name of extracted files (mode 1), may be null otherwise.
  * Returns 0, or nonzero when extraction cannot start (no path, no track, file not created). */
 PICTRIX_API int Pictrix_SetAudioOutput(int mode, const char* path);
-/* Extracted file: base + ".ac3"/".mpa"/".dts"/".pcm" (raw mode) or base + ".wav" (PCM mode);
+/* Extracted file: base + ".ac3"/".mpa"/".dts"/".pcm"/".aac"/".latm" (raw mode) or base + ".wav" (PCM mode);
  * empty when no extraction is set. */
 PICTRIX_API const char* Pictrix_GetAudioFileName(void);
 /* Track 0..7 (audio streams in stream-id order) or 100 for none; returns 0, nonzero for others. */
@@ -174,6 +174,20 @@ PICTRIX_API int Pictrix_GetSampleRate(void);
 PICTRIX_API int Pictrix_GetSilenceCount(void);
 /* Header of the latest picture (RGB24); all zero when there is none. */
 PICTRIX_API PictrixBitmapHeader Pictrix_GetFrameHeader(void);
+/* Programme that the next OpenList opens: an index into the programmes with MPEG video of a
+ * transport stream, in the order it lists them (a program stream has one); out of range, the first.
+ * Returns 0. */
+PICTRIX_API int Pictrix_SetProgramme(int index);
+/* Programmes with MPEG video in the open stream (1 for a program stream; 0 when none is open). */
+PICTRIX_API int Pictrix_GetProgrammeCount(void);
+/* Index of the open programme. */
+PICTRIX_API int Pictrix_GetProgramme(void);
+/* Programme number of programme index as the stream states it (0 in a program stream). */
+PICTRIX_API int Pictrix_GetProgrammeNumber(int index);
+/* Damaged packets of the video and the chosen track read since the stream was opened, each counted
+ * once however often it is read: damaged sound is skipped, damaged video goes to the decoder, which
+ * hides the damage. */
+PICTRIX_API int Pictrix_GetDamagedCount(void);
 
 #ifdef __cplusplus
 }

@@ -66,17 +66,21 @@ TEST_P(StreamInfo, DescribesTheStream)
             << "picture " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictrix, StreamInfo,
-                         testing::Values(InfoCase{"dvd",
-                                                  "dvd/whole.vob",
-                                                  299700,
-                                                  {"AC-3 6ch 48000Hz 384kbps", "AC-3 2ch 48000Hz 192kbps",
-                                                   "MPEG Audio 2ch 48000Hz 192kbps"}},
-                                         InfoCase{"lpcm", "lpcm.mpg", 299700, {"LPCM 2ch 48000Hz 1536kbps"}},
-                                         InfoCase{"noaudio", "noaudio.mpg", 250000, {}}),
-                         [](const testing::TestParamInfo<InfoCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pictrix, StreamInfo,
+    testing::Values(InfoCase{"dvd",
+                             "dvd/whole.vob",
+                             299700,
+                             {"AC-3 6ch 48000Hz 384kbps", "AC-3 2ch 48000Hz 192kbps",
+                              "MPEG Audio 2ch 48000Hz 192kbps"}},
+                    InfoCase{"lpcm", "lpcm.mpg", 299700, {"LPCM 2ch 48000Hz 1536kbps"}},
+                    InfoCase{"noaudio", "noaudio.mpg", 250000, {}},
+                    InfoCase{"tsMpegAudio", "conf/ts/mpa.ts", 299700, {"MPEG Audio 2ch 48000Hz 224kbps"}},
+                    InfoCase{"tsAdts", "conf/ts/aac.ts", 299700, {"AAC 2ch 48000Hz 187kbps"}},
+                    InfoCase{"tsLatm", "conf/ts/latm.ts", 299700, {"AAC LATM 2ch 48000Hz"}},
+                    InfoCase{"m2tsAc3", "conf/ts/ac3.m2ts", 299700, {"AC-3 2ch 48000Hz 192kbps"}},
+                    InfoCase{"tsClockWraps", "conf/ts/wrap.ts", 299700, {"AC-3 2ch 48000Hz 192kbps"}}),
+    [](const testing::TestParamInfo<InfoCase>& info) { return std::string(info.param.name); });
 
 TEST(PictrixStreamInfo, BitRateIsTheSequenceHeaderRateIn400BitUnits)
 {

@@ -50,12 +50,15 @@ TEST_P(EveryPicture, MatchesFfmpegInDisplayOrder)
     EXPECT_FALSE(reference.Next(expected)) << "ffmpeg has more pictures";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictrix, EveryPicture,
-                         testing::Values(PictureCase{"dvd", {Fixture("dvd/whole.vob")}, 720, 480, 180},
-                                         PictureCase{"lpcm", {Fixture("lpcm.mpg")}, 352, 240, 120},
-                                         PictureCase{"noaudio", {Fixture("noaudio.mpg")}, 352, 240, 75}),
-                         [](const testing::TestParamInfo<PictureCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pictrix, EveryPicture,
+    testing::Values(PictureCase{"dvd", {Fixture("dvd/whole.vob")}, 720, 480, 180},
+                    PictureCase{"lpcm", {Fixture("lpcm.mpg")}, 352, 240, 120},
+                    PictureCase{"noaudio", {Fixture("noaudio.mpg")}, 352, 240, 75},
+                    PictureCase{"ts", {Fixture("conf/ts/mpa.ts")}, 352, 240, 60},
+                    PictureCase{"m2ts", {Fixture("conf/ts/ac3.m2ts")}, 720, 480, 90},
+                    PictureCase{"tsCutInsideAGroup", {Fixture("conf/ts/midgop.ts")}, 720, 480, 75},
+                    PictureCase{"tsClockWraps", {Fixture("conf/ts/wrap.ts")}, 720, 480, 90}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
 } // namespace
