@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -167,6 +168,61 @@ TEST(BatchEndCommands, EachProjectAndTheBatchAreToldTheirOutcomeAndEveryFileWrit
                                                                     {"VISTREL_FAILED_COUNT", "1"},
                                                                     {"VISTREL_EXIT_STATUS", "1"},
                                                                     {"VISTREL_FIXTURES", FixturesFolder()}}));
+    }
+}
+
+// A signal ends the batch: the project it cut short is told "interrupted" with its files, which stay
+// and play; the skipped ones are not told; the batch is told the signal's exit status.
+TEST(BatchEndCommands, ASignalsInterruptedProjectAndBatchAreToldSo)
+{
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(jobs);
+        TempFolder temp;
+        fs::create_directories(temp / "projects");
+        const Recorder onDone(temp, "on-done.sh");
+        const Recorder onBatch(temp, "on-batch.sh");
+        std::vector<std::string> args{
+            "--progress", "json",        "--jobs",          jobs,          "--out", (temp / "out").string(),
+            "--on-done",  onDone.Path(), "--on-batch-done", onBatch.Path()};
+        for (const char* name : {"a.ini", "b.ini", "c.ini"})
+            args.push_back(WriteAviProject(temp / "projects", name, Fixture("dvd/whole.vob"), 1).string());
+        CliProcess process(CliArgv(args), temp.Path().string(), FreshFolders(temp.Path()));
+        // Waits for a second of pictures of the first project.
+        std::string line;
+        bool pictures = false;
+        while (!pictures && process.ReadLine(line)) {
+            const QJsonObject o = JsonLine(line);
+            pictures = o.value(QStringLiteral("job")).toInt() == 1 &&
+                       o.value(QStringLiteral("pictures")).toInt() >= 60;
+        }
+        ASSERT_TRUE(pictures) << "no pictures reported";
+        ::kill(process.Pid(), SIGINT);
+        const std::string rest = process.ReadAll();
+        EXPECT_EQ(process.Wait(), 130) << rest;
+
+        const std::vector<Call> projects = onDone.Calls();
+        ASSERT_FALSE(projects.empty()) << rest;
+        EXPECT_LE(projects.size(), 2u) << "a skipped project was told";
+        for (const Call& call : projects) {
+            EXPECT_EQ(call.env.at("VISTREL_STATUS"), "interrupted");
+            EXPECT_EQ(call.env.at("VISTREL_ERROR"), "0");
+            const std::vector<std::string> listed = ListedOutputs(call);
+            ASSERT_EQ(listed.size(), 1u);
+            EXPECT_TRUE(fs::exists(listed[0])) << listed[0];
+        }
+        // The first project is among them, whatever order --jobs ended them in, its file playing the
+        // pictures it had reported.
+        EXPECT_GT(DecodedFrames((temp / "out" / "Enc0001_whole.avi").string()), 30);
+        EXPECT_TRUE(std::any_of(projects.begin(), projects.end(), [&](const Call& call) {
+            return call.env.at("VISTREL_PROJECT") == (temp / "projects" / "a.ini").string() &&
+                   call.env.at("VISTREL_OUTPUT_1") == (temp / "out" / "Enc0001_whole.avi").string();
+        }));
+        const std::vector<Call> batch = onBatch.Calls();
+        ASSERT_EQ(batch.size(), 1u) << rest;
+        EXPECT_EQ(batch[0].env.at("VISTREL_STATUS"), "interrupted");
+        EXPECT_EQ(batch[0].env.at("VISTREL_EXIT_STATUS"), "130");
+        EXPECT_EQ(batch[0].env.at("VISTREL_DONE_COUNT"), "0");
+        EXPECT_EQ(batch[0].env.at("VISTREL_FAILED_COUNT"), "0");
     }
 }
 
