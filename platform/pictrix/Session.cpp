@@ -183,7 +183,7 @@ unsigned Session::GetTimeSeconds() const
 double Session::GetFrameRate() const
 {
     const AVRational rate = FrameRateQ();
-    return rate.num > 0 ? av_q2d(rate) : 0;
+    return rate.num > 0 ? av_q2d(rate) * (m_video.FieldRate() ? 2 : 1) : 0;
 }
 
 // The sequence header's rate once a picture is decoded (the first file's, for a list), else the

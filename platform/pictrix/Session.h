@@ -44,6 +44,7 @@ class Session
     {
         return m_havePicture && m_video.Planes(planes) ? 0 : 1;
     }
+    int SetDeinterlace(int mode) { return m_video.SetDeinterlace(mode) ? 0 : 1; }
     int GetFileCount() const { return static_cast<int>(m_files.size()); }
     const char* GetFileName(int index) const;
     int Prepare();

@@ -67,6 +67,8 @@ bool VideoPath::Open(const AVStream* stream)
 
 void VideoPath::Close()
 {
+    m_deinterlacer.Reset();
+    av_frame_free(&m_decoded);
     avcodec_free_context(&m_ctx);
     sws_freeContext(m_sws);
     m_sws = nullptr;
@@ -119,6 +121,42 @@ void VideoPath::Flush()
 {
     if (m_ctx)
         avcodec_flush_buffers(m_ctx);
+    m_deinterlacer.Reset();
+}
+
+bool VideoPath::SetDeinterlace(int mode)
+{
+    if (mode != PICTRIX_DEINT_NONE && mode != PICTRIX_DEINT_INTERLACED && mode != PICTRIX_DEINT_FIELDS)
+        return false;
+    if (mode != m_deinterlace)
+        m_deinterlacer.Reset();
+    m_deinterlacer.SetFields(mode == PICTRIX_DEINT_FIELDS);
+    m_deinterlace = mode;
+    return true;
+}
+
+bool VideoPath::ReceiveDeinterlaced(AVFrame* frame)
+{
+    if (!m_decoded && !(m_decoded = av_frame_alloc()))
+        return false;
+    for (;;) {
+        if (m_deinterlacer.Pull(frame))
+            return true;
+        if (m_deinterlacer.Ended())
+            return false;
+        const int ret = avcodec_receive_frame(m_ctx, m_decoded);
+        if (ret == AVERROR_EOF) {
+            m_deinterlacer.PushEnd();
+            continue;
+        }
+        if (ret < 0)
+            return false;
+        m_decoded->pts = m_decoded->best_effort_timestamp;
+        const bool pushed = m_deinterlacer.Push(m_decoded, m_ctx->pkt_timebase);
+        av_frame_unref(m_decoded);
+        if (!pushed)
+            return false;
+    }
 }
 
 bool VideoPath::Send(const AVPacket* pkt)
@@ -133,7 +171,8 @@ bool VideoPath::Receive(AVFrame* frame, DecodedPicture& picture)
 {
     if (!m_ctx)
         return false;
-    if (avcodec_receive_frame(m_ctx, frame) < 0)
+    if (m_deinterlace != PICTRIX_DEINT_NONE ? !ReceiveDeinterlaced(frame)
+                                            : avcodec_receive_frame(m_ctx, frame) < 0)
         return false;
     picture.pts = frame->best_effort_timestamp;
     picture.pos = frame->pkt_pos;

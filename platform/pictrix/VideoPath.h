@@ -2,6 +2,7 @@
 // expanded to full range.
 #pragma once
 
+#include "Deinterlacer.h"
 #include "DibView.h"
 #include "pictrix.h"
 
@@ -35,6 +36,12 @@ class VideoPath
     // Drops everything held inside the decoder (after a seek).
     void Flush();
 
+    // PICTRIX_DEINT_*: the pictures taken from now on pass the Deinterlacer, or not. A change drops
+    // what the filter holds. False for an unknown mode (nothing changes).
+    bool SetDeinterlace(int mode);
+    // One picture per field: twice the frame rate.
+    bool FieldRate() const { return m_deinterlace == PICTRIX_DEINT_FIELDS; }
+
     // Sends a packet (null: the end of the data); false on a decoder failure that is not EAGAIN.
     bool Send(const AVPacket* pkt);
     // Takes the next decoded picture, if any, into frame.
@@ -57,6 +64,8 @@ class VideoPath
 
   private:
     bool Convert(const AVFrame* frame);
+    // The next picture of the deinterlacer, feeding it from the decoder as it asks.
+    bool ReceiveDeinterlaced(AVFrame* frame);
 
     AVCodecContext* m_ctx = nullptr;
     AVFrame* m_latest = nullptr; // the latest picture as decoded
@@ -67,4 +76,7 @@ class VideoPath
     TopDownPicture m_topDown; // what libswscale writes into
     std::vector<unsigned char> m_bits;
     PictrixBitmapHeader m_header{};
+    int m_deinterlace = PICTRIX_DEINT_NONE;
+    Deinterlacer m_deinterlacer;
+    AVFrame* m_decoded = nullptr; // a frame on its way into m_deinterlacer
 };

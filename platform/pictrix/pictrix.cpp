@@ -73,6 +73,10 @@ int Pictrix_GetFramePlanes(PictrixPlanes* planes)
 {
     return State().GetFramePlanes(planes);
 }
+int Pictrix_SetDeinterlace(int mode)
+{
+    return State().SetDeinterlace(mode);
+}
 int Pictrix_GetFileCount(void)
 {
     return State().GetFileCount();

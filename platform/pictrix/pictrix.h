@@ -107,6 +107,13 @@ typedef struct PictrixPlanes {
     int height;
 } PictrixPlanes;
 
+/* Deinterlacing inside the decoder (SetDeinterlace). */
+enum {
+    PICTRIX_DEINT_NONE = 0,
+    PICTRIX_DEINT_INTERLACED = 1, /* the pictures stored interlaced; one picture per frame */
+    PICTRIX_DEINT_FIELDS = 2      /* every picture, one per field: twice the picture rate */
+};
+
 typedef int (*PictrixCallback)(int event);
 
 /* Resets the decoder; returns 0. */
@@ -137,6 +144,11 @@ PICTRIX_API unsigned char* Pictrix_GetFrameBits(void);
  * colours GetFrameBits starts from): fills planes and returns 0, valid as long as GetFrameBits' pixels.
  * Nonzero otherwise (planes untouched). */
 PICTRIX_API int Pictrix_GetFramePlanes(PictrixPlanes* planes);
+/* Deinterlacing by FFmpeg's bwdif (PICTRIX_DEINT_*) of the pictures decoded from now on. The
+ * filter looks at the next frame: a picture comes out one frame later than it would without, the last
+ * with the end of the data. A change drops the pictures the filter holds. Returns 0, nonzero for
+ * other values. */
+PICTRIX_API int Pictrix_SetDeinterlace(int mode);
 PICTRIX_API int Pictrix_GetFileCount(void);
 /* Path of listed file index; null when out of range. */
 PICTRIX_API const char* Pictrix_GetFileName(int index);
@@ -144,7 +156,7 @@ PICTRIX_API const char* Pictrix_GetFileName(int index);
 PICTRIX_API int Pictrix_Prepare(void);
 /* 0 when the open stream has decodable video, else a PICTRIX_ERR_ value. */
 PICTRIX_API int Pictrix_GetOpenError(void);
-/* Pictures per second; 0 when no source is open. */
+/* Pictures per second (with PICTRIX_DEINT_FIELDS, fields per second); 0 when no source is open. */
 PICTRIX_API double Pictrix_GetFrameRate(void);
 /* mode: PICTRIX_AUDIO_*; path: base name of extracted files (mode 1), may be null otherwise.
  * Returns 0, or nonzero when extraction cannot start (no path, no track, file not created). */
