@@ -64,6 +64,8 @@ Filter(&K)
     32762 Odd	Ctrl+1
     32763 Even	Ctrl+2
     32764 Doubling	Ctrl+3
+    32765 Automatic (interlaced only)	Ctrl+4
+    32766 Each field (double rate)	Ctrl+5
   -
   32731 Clipping + Resize...	Ctrl+R
   -
@@ -312,11 +314,11 @@ struct AccelRow {
 };
 
 const AccelRow kAccelerators[] = {
-    {"Ctrl+0", 32761},    {"Ctrl+1", 32762},  {"Ctrl+2", 32763}, {"Ctrl+3", 32764}, {"Ctrl+C", 57634},
-    {"Ctrl+D", 32856},    {"Ctrl+E", 32855},  {"Ctrl+I", 32750}, {"Ctrl+L", 32850}, {"Ctrl+O", 57601},
-    {"Space", 32793},     {"Ctrl+P", 32791},  {"Ctrl+R", 32731}, {"Ctrl+S", 32792}, {"Ctrl+V", 32840},
-    {"Ctrl+Down", 61451}, {"Ctrl+Up", 61450}, {"F1", 57670},     {"Left", 32743},   {"Right", 32741},
-    {"Ctrl+Right", 32740}};
+    {"Ctrl+0", 32761}, {"Ctrl+1", 32762}, {"Ctrl+2", 32763},    {"Ctrl+3", 32764},  {"Ctrl+4", 32765},
+    {"Ctrl+5", 32766}, {"Ctrl+C", 57634}, {"Ctrl+D", 32856},    {"Ctrl+E", 32855},  {"Ctrl+I", 32750},
+    {"Ctrl+L", 32850}, {"Ctrl+O", 57601}, {"Space", 32793},     {"Ctrl+P", 32791},  {"Ctrl+R", 32731},
+    {"Ctrl+S", 32792}, {"Ctrl+V", 32840}, {"Ctrl+Down", 61451}, {"Ctrl+Up", 61450}, {"F1", 57670},
+    {"Left", 32743},   {"Right", 32741},  {"Ctrl+Right", 32740}};
 
 TEST(Accelerators, BothLanguagesHaveTheTable)
 {
@@ -325,7 +327,7 @@ TEST(Accelerators, BothLanguagesHaveTheTable)
         int bound = 0;
         for (const QAction* action : f.frame->findChildren<QAction*>())
             bound += static_cast<int>(action->shortcuts().size());
-        EXPECT_EQ(bound, 21);
+        EXPECT_EQ(bound, 23);
         for (const AccelRow& row : kAccelerators) {
             const QAction* action = f.frame->Action(row.id);
             ASSERT_NE(action, nullptr) << row.id;
@@ -338,7 +340,7 @@ TEST(Accelerators, BothLanguagesHaveTheTable)
 TEST(Accelerators, KeysRunTheViewsCommands)
 {
     FrameFixture f(false);
-    f.view.known = {32791, 32793, 32743, 32740, 61451};
+    f.view.known = {32791, 32793, 32743, 32740, 61451, 32766};
     f.frame->UpdateCommandUI();
     f.frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame.get()));
@@ -347,8 +349,9 @@ TEST(Accelerators, KeysRunTheViewsCommands)
     QTest::keyClick(f.frame.get(), Qt::Key_Left);
     QTest::keyClick(f.frame.get(), Qt::Key_Right, Qt::ControlModifier);
     QTest::keyClick(f.frame.get(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(f.frame.get(), Qt::Key_5, Qt::ControlModifier);
     QTest::keyClick(f.frame.get(), Qt::Key_S, Qt::ControlModifier); // Stop: unknown to this view, disabled
-    EXPECT_EQ(f.view.ran, (QList<int>{32791, 32793, 32743, 32740, 61451}));
+    EXPECT_EQ(f.view.ran, (QList<int>{32791, 32793, 32743, 32740, 61451, 32766}));
 }
 
 TEST(StatusBar, IdleTextPaneWidthsAndStatusInfo)

@@ -59,7 +59,7 @@ const InfoField kInfoFields[] = {
     {"MP4TWOPASS", Field<&CInfo::m_mp4, &Mp4Choice::twoPass>(), 0, 1},
     {"MP4AACBITRATE", Field<&CInfo::m_mp4, &Mp4Choice::audioBitrate>(), 160, 192},
     {"fps", Field<&CInfo::m_nFps>(), 299700, 250000},
-    {"InterLaced", Field<&CInfo::m_nInterLaced>(), 3, 1},
+    {"InterLaced", Field<&CInfo::m_nInterLaced>(), 4, 1},
     {"VOL", Field<&CInfo::m_nVolume>(), 100, 150},
     {"uwagaki", Field<&CInfo::m_nUwagaki>(), 0, 2},
 };
@@ -85,7 +85,7 @@ TEST_F(SettingsRecords, FreshInfoHoldsTheDefaultsAndSavesThem)
     EXPECT_EQ(GetProfileString("DATA", "MP4PRESET", "?"), "fast");
 
     CInfo copy(FALSE);
-    EXPECT_EQ(copy.m_nInterLaced, 3) << "the stored value replaces a copy's default";
+    EXPECT_EQ(copy.m_nInterLaced, 4) << "the stored value replaces a copy's default";
 }
 
 TEST_F(SettingsRecords, DialogCopyDefaultsToNoDeinterlace)
@@ -149,7 +149,7 @@ TEST_F(SettingsRecords, CancelledDialogCopySavesTheDocumentsValues)
     }
     EXPECT_EQ(GetProfileInt("DATA", "quality", -1), 42);
     EXPECT_EQ(GetProfileInt("DATA", "WMV", -1), 2);
-    EXPECT_EQ(GetProfileInt("DATA", "InterLaced", -1), 3);
+    EXPECT_EQ(GetProfileInt("DATA", "InterLaced", -1), 4);
 }
 
 TEST_F(SettingsRecords, ValidateDirSettlesTheOutputFolder)

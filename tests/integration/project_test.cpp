@@ -128,6 +128,33 @@ TEST(SaveProject, AnMp4ProjectRestoresItsSettingsAndContainer)
     EXPECT_EQ(other.doc->m_info.m_mp4, chosen);
 }
 
+// The decoder's deinterlace modes, chosen from the menu, are saved as INTERLACED 4 and 5 and chosen
+// again by loading.
+TEST(SaveProject, TheDecoderDeinterlaceModesComeBack)
+{
+    for (const int id : {cmd::kInterlaceAuto, cmd::kInterlaceFields}) {
+        const int mode = id - cmd::kInterlaceNo;
+        SCOPED_TRACE(mode);
+        EngineHarness h;
+        ASSERT_EQ(h.Open("noaudio.mpg"), 0);
+        h.doc->m_bOutMP4 = TRUE;
+        h.view->OnCommand(id);
+        const fs::path path = h.temp / "modes.ini";
+        h.host.saveFile = [&](SaveFileRequest& r) {
+            r.fileName = path.wstring();
+            return true;
+        };
+        h.view->OnCommand(cmd::kSaveProject);
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("INTERLACED=" + std::to_string(mode) + "\n"), std::string::npos) << text;
+
+        EngineHarness other;
+        ASSERT_EQ(other.view->LoadProject(path.wstring()), 0);
+        EXPECT_EQ(other.view->Deinterlace(), mode);
+    }
+}
+
 TEST(LoadProject, AWizardProjectPlaysTheWholeSourceUnfilteredWithAudio)
 {
     EngineHarness h;
@@ -188,11 +215,14 @@ TEST(LoadProject, ValuesTheEngineCannotUseAreRefusedByName)
         {"CLIP_RIGHT=353\n", "CLIP_RIGHT=353"},
         {"CLIP_TOP=100\nCLIP_BOTTOM=100\n", "CLIP_BOTTOM=100"},
         {"CLIP_TOP=-1\n", "CLIP_TOP=-1"},
-        {"INTERLACED=4\n", "INTERLACED=4"},
+        {"INTERLACED=6\n", "INTERLACED=6"},
+        {"INTERLACED=-1\n", "INTERLACED=-1"},
         {"LUMINANCE_G=300\n", "LUMINANCE_G=300"},
         {"AUDIO_CHARP=8\n", "AUDIO_CHARP=8"},
         {"[AVI]\nAVI_QUALITY=101\n", "AVI_QUALITY=101"},
-        {"CLIP_LEFT=351\nCLIP_TOP=239\nDST_WIDTH=1\nDST_HEIGHT=1\nLUMINANCE_G=-256\nAUDIO_CHARP=100\n", ""},
+        {"CLIP_LEFT=351\nCLIP_TOP=239\nDST_WIDTH=1\nDST_HEIGHT=1\nLUMINANCE_G=-256\nAUDIO_CHARP=100\n"
+         "INTERLACED=5\n",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

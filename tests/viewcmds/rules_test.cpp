@@ -178,8 +178,9 @@ std::set<int> Ids(const std::vector<CMenuNode>& nodes)
 
 TEST(ContextMenus, PictureAndSliderPopupsInBothLanguages)
 {
-    const std::set<int> picture = {32771, 32772, 32773, 32774, 32775, 32776, 32761, 32762, 32763, 32764,
-                                   32811, 32810, 32809, 32791, 32792, 57601, 57634, 57603, 57665};
+    const std::set<int> picture = {32771, 32772, 32773, 32774, 32775, 32776, 32761,
+                                   32762, 32763, 32764, 32765, 32766, 32811, 32810,
+                                   32809, 32791, 32792, 57601, 57634, 57603, 57665};
     const std::set<int> slider = {32802, 32800, 32801, 32805, 32803, 32804};
     for (int menuId : {140, 141}) {
         const std::vector<CMenuNode> menu = LoadMenuResource(menuId);

@@ -58,6 +58,8 @@ const Row kRows[] = {
     {cmd::kInterlaceOdd, "-EEEEE", "------"},
     {cmd::kInterlaceEven, "-EEEEE", "------"},
     {cmd::kInterlaceDouble, "-EEEEE", "------"},
+    {cmd::kInterlaceAuto, "-EEEEE", "------"},
+    {cmd::kInterlaceFields, "-EEEEE", "------"},
     {cmd::kFps45, "-EEEEE", "------"},
     {cmd::kLuminance, "-EE-EE", "------"},
     {cmd::kClipResize, "-EE-EE", "------"},

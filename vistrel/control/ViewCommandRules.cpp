@@ -23,7 +23,7 @@ bool ViewCommandUI(const ViewCommandState& s, CCmdUI& ui)
         ui.checked = !s.fitPreview && s.zoom == ZoomOfItem(id);
         return true;
     }
-    if (id >= cmd::kInterlaceNo && id <= cmd::kInterlaceDouble) {
+    if (id >= cmd::kInterlaceNo && id <= cmd::kInterlaceLast) {
         ui.enabled = s.sourceOpen;
         ui.checked = s.deinterlace == id - cmd::kInterlaceNo;
         return true;

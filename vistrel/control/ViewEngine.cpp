@@ -2,6 +2,7 @@
 // commands Pause, Step, Stop and Move to Start.
 #include "VistrelView.h"
 
+#include "DeinterlaceMode.h"
 #include "Dib.h"
 #include "ErrorNumbers.h"
 #include "Lang.h"
@@ -72,6 +73,7 @@ int CVistrelView::DecodeUntilRunEnd()
                 throw kErrNoMemory;
             Filter().SetClipRect(m_rcClip);
         }
+        FollowDecoderDeinterlace();
         decoder.SetCallback(&CVistrelView::OnDecoderEvent);
         m_timer.Clear();
         m_timer.Start();
@@ -216,7 +218,8 @@ BOOL CVistrelView::ApplyFilters()
         return FALSE;
     }
     m_pBits = lumi;
-    if (m_nDeinterlace == 0)
+    const int mode = deinterlace::ChainMode(m_nDeinterlace);
+    if (mode == 0)
         return TRUE;
     if (!m_bufInterlace.GetBuffer(bytes)) {
         m_nDeinterlace = 0;
@@ -224,7 +227,7 @@ BOOL CVistrelView::ApplyFilters()
         Report(kErrNoMemory);
         return FALSE;
     }
-    const BYTE* deinterlaced = Filter().ApplyInterlace(m_pBits, m_bufInterlace.m_pBuff, &h, m_nDeinterlace);
+    const BYTE* deinterlaced = Filter().ApplyInterlace(m_pBits, m_bufInterlace.m_pBuff, &h, mode);
     if (!deinterlaced) {
         m_nDeinterlace = 0;
         m_pBits = decoder.GetFrameBits();
@@ -234,6 +237,16 @@ BOOL CVistrelView::ApplyFilters()
     }
     m_pBits = deinterlaced;
     return TRUE;
+}
+
+// The decoder's deinterlacing and with it the picture rate are fixed when a run starts (the writers
+// have been given the rate): a decoder mode chosen during a run applies from the next run.
+void CVistrelView::FollowDecoderDeinterlace()
+{
+    const int mode = m_nDeinterlace == deinterlace::kAutomatic   ? PICTRIX_DEINT_INTERLACED
+                     : m_nDeinterlace == deinterlace::kEachField ? PICTRIX_DEINT_FIELDS
+                                                                 : PICTRIX_DEINT_NONE;
+    Decoder().SetDeinterlace(mode);
 }
 
 BOOL CVistrelView::DrawPreview()

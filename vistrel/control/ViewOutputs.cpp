@@ -2,6 +2,7 @@
 // writing of images, AVI, WMV and MP4.
 #include "VistrelView.h"
 
+#include "DeinterlaceMode.h"
 #include "Dib.h"
 #include "ErrorNumbers.h"
 #include "ImageSequenceName.h"
@@ -58,6 +59,7 @@ void CVistrelView::BuildOutputPaths(bool batchNames)
 
 int CVistrelView::OutputFrameRate()
 {
+    FollowDecoderDeinterlace();
     int rate = static_cast<int>(Decoder().GetFrameRate() * 10000);
     if (m_bFps45)
         rate = static_cast<int>(rate * 0.8);
@@ -344,13 +346,13 @@ void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& pi
 }
 
 // The decoder's own 4:2:0 planes when they are the output picture unchanged: no resize or clip, no
-// deinterlacing, the luminance untouched. Encoders that take them skip the round trip through RGB,
-// which costs time and blurs the colours.
+// deinterlace filter of the chain, the luminance untouched. Encoders that take them skip the round trip
+// through RGB, which costs time and blurs the colours.
 bool CVistrelView::UnchangedPlanes(PictrixPlanes& planes)
 {
-    return m_bNoResize && m_nDeinterlace == 0 && Filter().GetGamma() == 0 && Filter().GetOffset() == 0 &&
-           Decoder().GetFramePlanes(planes) && planes.width == m_bihOut.biWidth &&
-           planes.height == std::abs(m_bihOut.biHeight);
+    return m_bNoResize && deinterlace::ChainMode(m_nDeinterlace) == 0 && Filter().GetGamma() == 0 &&
+           Filter().GetOffset() == 0 && Decoder().GetFramePlanes(planes) &&
+           planes.width == m_bihOut.biWidth && planes.height == std::abs(m_bihOut.biHeight);
 }
 
 void CVistrelView::PostPlanes(int count, const PictrixPlanes& planes, bool mp4, bool wmv)

@@ -125,7 +125,7 @@ bool CVistrelView::RunCommand(int id)
         SetZoom(ZoomOfItem(id));
         return true;
     }
-    if (id >= cmd::kInterlaceNo && id <= cmd::kInterlaceDouble) {
+    if (id >= cmd::kInterlaceNo && id <= cmd::kInterlaceLast) {
         OnDeinterlace(id - cmd::kInterlaceNo);
         return true;
     }

@@ -91,6 +91,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // Takes the latest picture's size; its filtering waits for CurrentBits.
     void TakeCurrentFrame();
     BOOL ApplyFilters();
+    // Gives the decoder the deinterlacing of the current mode (automatic, each field, or none).
+    void FollowDecoderDeinterlace();
     // The latest picture after the filters; null when it cannot be had.
     const BYTE* CurrentBits();
     BOOL DrawPreview();

@@ -169,6 +169,11 @@ bool CPictrix::GetFramePlanes(PictrixPlanes& planes)
     return Pictrix_GetFramePlanes(&planes) == 0;
 }
 
+int CPictrix::SetDeinterlace(int mode)
+{
+    return Pictrix_SetDeinterlace(mode);
+}
+
 BITMAPINFOHEADER CPictrix::GetFrameHeader()
 {
     const PictrixBitmapHeader header = Pictrix_GetFrameHeader();

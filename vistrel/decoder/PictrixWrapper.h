@@ -32,6 +32,7 @@ class CPictrix
     int ClearFiles();
     unsigned char* GetFrameBits();
     bool GetFramePlanes(PictrixPlanes& planes);
+    int SetDeinterlace(int mode);
     int GetFileCount();
     std::wstring GetFileName(int index);
     int Prepare();

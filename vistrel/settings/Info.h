@@ -46,7 +46,7 @@ class CInfo
     WmvChoice m_wmv;                                    // keys WMV, WMV4, WMV7, WMV8, PRX, WMV2PASS
     Mp4Choice m_mp4;                                    // keys MP4*
     int m_nFps = InfoKey::Fps.intDefault;               // frames per second x 10000
-    int m_nInterLaced = InfoKey::InterLaced.intDefault; // default deinterlace mode 0 to 3
+    int m_nInterLaced = InfoKey::InterLaced.intDefault; // default deinterlace mode 0 to 5
     int m_nVolume = InfoKey::Vol.intDefault;            // percent, for every audio path
     int m_nUwagaki = InfoKey::Uwagaki.intDefault;       // when a file exists: 0 overwrite, 1 renumber, 2 ask
 

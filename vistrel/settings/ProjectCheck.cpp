@@ -1,5 +1,7 @@
 #include "ProjectCheck.h"
 
+#include "DeinterlaceMode.h"
+
 namespace
 {
 
@@ -39,7 +41,7 @@ std::wstring FindUnusableProjectValue(const CProjectFile& p, int pictureWidth, i
         {AviKeyFrame, p.aviKeyFrame, 0, 32767},
         {AviDataRate, p.aviDataRate, 0, 32767},
         {AviQuality, p.aviQuality, 0, 100},
-        {Interlaced, p.interlaced, 0, 3},
+        {Interlaced, p.interlaced, deinterlace::kNone, deinterlace::kLastMode},
         {ClipLeft, p.clip.left, 0, pictureWidth - 1},
         {ClipTop, p.clip.top, 0, pictureHeight - 1},
         {ClipRight, p.clip.right, p.clip.left + 1, pictureWidth},

@@ -60,7 +60,7 @@ struct CProjectFile {
     std::wstring acmLpState;                      // audio side file name, read when wavComp is not 0
 
     // [FILTER_SECTION]
-    int interlaced = InfoKey::InterLaced.intDefault;
+    int interlaced = InfoKey::InterLaced.intDefault; // 0 to 5, DeinterlaceMode.h
     int fps45 = ProjectKey::Fps45.intDefault;
     ClipRect clip{ProjectKey::ClipLeft.intDefault, ProjectKey::ClipTop.intDefault, 0, 0};
     int dstWidth = 0;

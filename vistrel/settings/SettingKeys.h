@@ -49,8 +49,9 @@ inline constexpr CSettingKey Wmv4 = IntKey(kSection, L"WMV4", 20);
 inline constexpr CSettingKey Wmv2Pass = IntKey(kSection, L"WMV2PASS", 0);
 inline constexpr CSettingKey Prx = TextKey(kSection, L"PRX", L"");
 inline constexpr CSettingKey Fps = IntKey(kSection, L"fps", 299700);
-// The document's record defaults to 3 (doubling), dialog copies to 0.
-inline constexpr CSettingKey InterLaced = IntKey(kSection, L"InterLaced", 3);
+// The document's record defaults to 4 (automatic: only the pictures stored interlaced are
+// deinterlaced), dialog copies to 0.
+inline constexpr CSettingKey InterLaced = IntKey(kSection, L"InterLaced", 4);
 inline constexpr int kInterLacedCopyDefault = 0;
 inline constexpr CSettingKey Vol = IntKey(kSection, L"VOL", 100);
 inline constexpr CSettingKey Mp4Container = IntKey(kSection, L"MP4CONTAINER", 0);
@@ -122,6 +123,9 @@ inline constexpr CSettingKey AviLpState = TextKey(kAvi, L"AVI_LPSTATE", L"");
 inline constexpr CSettingKey WavComp = IntKey(kAvi, L"WAV_COMP", 1);
 inline constexpr CSettingKey AcmLpState = TextKey(kAcm, L"ACM_LPSTATE", L"");
 
+// Deinterlace mode (DeinterlaceMode.h): 0 none, 1 odd, 2 even, 3 doubling, 4 automatic (the pictures
+// stored interlaced only), 5 one picture per field (twice the picture rate). Readers that know 0 to 3
+// refuse 4 and 5 by name (a value that cannot be used) rather than play the job another way.
 inline constexpr CSettingKey Interlaced = CallerIntKey(kFilter, L"INTERLACED");
 inline constexpr CSettingKey Fps45 = IntKey(kFilter, L"FPS45", 0);
 inline constexpr CSettingKey ClipLeft = IntKey(kFilter, L"CLIP_LEFT", 0);

@@ -200,6 +200,35 @@ TEST_F(OutputSettingsDialog, TextsFollowTheLanguage)
     }
 }
 
+// The decoder's two modes follow the four of the filter chain, in both languages, and their indexes
+// are the modes the record keeps.
+TEST_F(OutputSettingsDialog, DeinterlaceComboOffersTheAutomaticAndEachFieldModes)
+{
+    struct Case {
+        bool japanese;
+        int stored;
+        const char* shown;
+        int chosen;
+        const char* automatic;
+    } cases[] = {
+        {true, 5, "フィールド毎(2倍速)", 4, "自動(インタレースのみ二重化)"},
+        {false, 4, "Automatic (interlaced only)", 5, "Automatic (interlaced only)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.japanese);
+        ScopedLang language(c.japanese);
+        record.m_nInterLaced = c.stored;
+        Open();
+        ASSERT_EQ(ui->interlaceCombo->count(), 6);
+        EXPECT_EQ(ui->interlaceCombo->currentText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(ui->interlaceCombo->itemText(4), QString::fromUtf8(c.automatic));
+        ui->interlaceCombo->setCurrentIndex(c.chosen);
+        QTest::mouseClick(ui->okButton, Qt::LeftButton);
+        ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->m_info.m_nInterLaced, c.chosen);
+    }
+}
+
 TEST(BrowseFolderTest, CancelGivesTheInitialFolderAndOkTheChosenOne)
 {
     QTemporaryDir root;

@@ -17,8 +17,8 @@
 namespace
 {
 
-constexpr PairText kDeinterlaceItems[] = {
-    {0, 43451, 43452}, {0, 43453, 43454}, {0, 43455, 43456}, {0, 43457, 43458}};
+constexpr PairText kDeinterlaceItems[] = {{0, 43451, 43452}, {0, 43453, 43454}, {0, 43455, 43456},
+                                          {0, 43457, 43458}, {0, 43465, 43466}, {0, 43467, 43468}};
 constexpr PairText kWhenExistsItems[] = {{0, 43459, 43460}, {0, 43461, 43462}, {0, 43463, 43464}};
 
 template <std::size_t N> void FillCombo(QComboBox& combo, const PairText (&items)[N], int selection)
