@@ -2,6 +2,9 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
@@ -34,12 +37,16 @@ struct PacketFree {
 struct SwrFree {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
+struct GraphFree {
+    void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
+};
 
 using InputPtr = std::unique_ptr<AVFormatContext, InputFree>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
+using GraphPtr = std::unique_ptr<AVFilterGraph, GraphFree>;
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what)
 {
@@ -99,6 +106,65 @@ CodecPtr OpenDecoder(const std::string& path, const AVStream* st)
     return c;
 }
 
+// FFmpeg's filters between the video decoder and the pictures, as the command line's -vf gives them.
+class PictureFilter
+{
+  public:
+    PictureFilter(const std::string& path, const AVCodecContext* c, AVRational timeBase, AVRational frameRate,
+                  const std::string& description)
+        : m_graph(avfilter_graph_alloc())
+    {
+        const std::string args =
+            "video_size=" + std::to_string(c->width) + "x" + std::to_string(c->height) +
+            ":pix_fmt=" + std::to_string(c->pix_fmt) + ":time_base=" + std::to_string(timeBase.num) + "/" +
+            std::to_string(timeBase.den) + ":frame_rate=" + std::to_string(frameRate.num) + "/" +
+            std::to_string(frameRate.den) + ":pixel_aspect=1/1";
+        AVFilterInOut* outputs = avfilter_inout_alloc();
+        AVFilterInOut* inputs = avfilter_inout_alloc();
+        bool built = m_graph && outputs && inputs &&
+                     avfilter_graph_create_filter(&m_source, avfilter_get_by_name("buffer"), "in",
+                                                  args.c_str(), nullptr, m_graph.get()) >= 0 &&
+                     avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr,
+                                                  nullptr, m_graph.get()) >= 0;
+        if (built) {
+            outputs->name = av_strdup("in");
+            outputs->filter_ctx = m_source;
+            inputs->name = av_strdup("out");
+            inputs->filter_ctx = m_sink;
+            built = avfilter_graph_parse_ptr(m_graph.get(), description.c_str(), &inputs, &outputs,
+                                             nullptr) >= 0 &&
+                    avfilter_graph_config(m_graph.get(), nullptr) >= 0;
+        }
+        avfilter_inout_free(&inputs);
+        avfilter_inout_free(&outputs);
+        if (!built)
+            Fail(path, "no filter " + description);
+    }
+    // Sends frame (null: the end) and hands every picture that comes out to take.
+    template <typename Take> void Run(AVFrame* frame, Take take)
+    {
+        if (frame)
+            frame->pts = frame->best_effort_timestamp;
+        if (av_buffersrc_write_frame(m_source, frame) < 0)
+            return;
+        FramePtr out(av_frame_alloc());
+        while (av_buffersink_get_frame(m_sink, out.get()) >= 0) {
+            take(out.get());
+            av_frame_unref(out.get());
+        }
+    }
+    double FrameSeconds() const
+    {
+        const AVRational fr = av_buffersink_get_frame_rate(m_sink);
+        return fr.num > 0 ? av_q2d(av_inv_q(fr)) : 0;
+    }
+
+  private:
+    GraphPtr m_graph;
+    AVFilterContext* m_source = nullptr;
+    AVFilterContext* m_sink = nullptr;
+};
+
 struct RawSound {
     double start = 0; // seconds, the stream's clock
     std::vector<float> samples;
@@ -156,7 +222,7 @@ double Seconds(std::int64_t ts, AVRational tb)
     return ts == AV_NOPTS_VALUE ? NAN : ts * av_q2d(tb);
 }
 
-FileDecode Decode(const std::string& path, int rate)
+FileDecode Decode(const std::string& path, int rate, const std::string& videoFilter)
 {
     av_log_set_level(AV_LOG_ERROR); // the figures are the report, not the libraries' notes
     AVFormatContext* raw = nullptr;
@@ -175,20 +241,29 @@ FileDecode Decode(const std::string& path, int rate)
     std::unique_ptr<SoundSink> sink = audio ? std::make_unique<SoundSink>(path, audio.get(), rate) : nullptr;
 
     FileDecode out;
+    AVRational fr{0, 1};
     if (vi >= 0) {
-        const AVRational fr = raw->streams[vi]->avg_frame_rate.num > 0 ? raw->streams[vi]->avg_frame_rate
-                                                                       : raw->streams[vi]->r_frame_rate;
+        fr = raw->streams[vi]->avg_frame_rate.num > 0 ? raw->streams[vi]->avg_frame_rate
+                                                      : raw->streams[vi]->r_frame_rate;
         out.decoded.frameSeconds = fr.num > 0 ? av_q2d(av_inv_q(fr)) : 0;
     }
+    std::unique_ptr<PictureFilter> filter =
+        video && !videoFilter.empty()
+            ? std::make_unique<PictureFilter>(path, video.get(), raw->streams[vi]->time_base, fr, videoFilter)
+            : nullptr;
+    const auto takePicture = [&](const AVFrame* f) { out.decoded.pictures.push_back(ToRgb(f)); };
     FramePtr frame(av_frame_alloc());
     PacketPtr pkt(av_packet_alloc());
     const auto drain = [&](AVCodecContext* c, int index) {
         while (avcodec_receive_frame(c, frame.get()) >= 0) {
             const double time = Seconds(frame->best_effort_timestamp, raw->streams[index]->time_base);
             if (index == vi) {
-                if (out.decoded.pictures.empty())
+                if (out.firstPicture != out.firstPicture)
                     out.firstPicture = time;
-                out.decoded.pictures.push_back(ToRgb(frame.get()));
+                if (filter)
+                    filter->Run(frame.get(), takePicture);
+                else
+                    takePicture(frame.get());
             } else {
                 sink->Take(frame.get(), time, out.sound);
             }
@@ -206,6 +281,10 @@ FileDecode Decode(const std::string& path, int rate)
     if (video) {
         avcodec_send_packet(video.get(), nullptr);
         drain(video.get(), vi);
+    }
+    if (filter) {
+        filter->Run(nullptr, takePicture);
+        out.decoded.frameSeconds = filter->FrameSeconds();
     }
     if (audio) {
         avcodec_send_packet(audio.get(), nullptr);
@@ -237,18 +316,18 @@ void Place(const std::vector<float>& sound, std::int64_t at, std::vector<float>&
 
 } // namespace
 
-Decoded DecodeFile(const std::string& path, int rate)
+Decoded DecodeFile(const std::string& path, int rate, const std::string& videoFilter)
 {
-    return DecodeJoined({path}, rate);
+    return DecodeJoined({path}, rate, videoFilter);
 }
 
-Decoded DecodeJoined(const std::vector<std::string>& paths, int rate)
+Decoded DecodeJoined(const std::vector<std::string>& paths, int rate, const std::string& videoFilter)
 {
     Decoded joined;
     std::vector<bool> filled;
     double pictureEnd = 0; // seconds of pictures before the file
     for (const std::string& path : paths) {
-        FileDecode file = Decode(path, rate);
+        FileDecode file = Decode(path, rate, videoFilter);
         if (joined.frameSeconds == 0)
             joined.frameSeconds = file.decoded.frameSeconds;
         if (file.decoded.sound.rate) {
@@ -269,7 +348,7 @@ std::vector<Picture> DecodeImages(const std::vector<std::string>& paths)
 {
     std::vector<Picture> pictures;
     for (const std::string& path : paths) {
-        FileDecode file = Decode(path, 0);
+        FileDecode file = Decode(path, 0, {});
         if (file.decoded.pictures.size() != 1)
             Fail(path, "not one picture");
         pictures.push_back(std::move(file.decoded.pictures.front()));

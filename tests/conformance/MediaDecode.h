@@ -30,13 +30,15 @@ struct Decoded {
 
 // Decodes path: every picture, converted as the decoder component converts MPEG-2 pictures
 // (bicubic, the frame's matrix, video range expanded to full range), and the first audio stream
-// downmixed to stereo at rate (0: the stream's own rate). Throws std::runtime_error when the file
-// cannot be read.
-Decoded DecodeFile(const std::string& path, int rate = 0);
+// downmixed to stereo at rate (0: the stream's own rate). videoFilter, when given, is a chain of
+// FFmpeg's filters the pictures pass before the conversion (as -vf names them); frameSeconds then
+// follows its output. Throws std::runtime_error when the file cannot be read.
+Decoded DecodeFile(const std::string& path, int rate = 0, const std::string& videoFilter = {});
 
 // Separately recorded files played as one list: the pictures one after another, and each file's
 // sound at its own place after the previous files' pictures; where sounds overlap, the earlier stays.
-Decoded DecodeJoined(const std::vector<std::string>& paths, int rate = 0);
+Decoded DecodeJoined(const std::vector<std::string>& paths, int rate = 0,
+                     const std::string& videoFilter = {});
 
 // Each file one picture (image files), in order.
 std::vector<Picture> DecodeImages(const std::vector<std::string>& paths);

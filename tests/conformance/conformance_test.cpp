@@ -39,6 +39,9 @@ struct Row {
     bool fps45 = false;
     const char* referenceSource = nullptr; // another file holding the same stream (a split series)
     bool range = false;                    // plays from a quarter of the stream to its end
+    // FFmpeg's filters over the source's pictures (the decoder's deinterlacing); the output's picture
+    // rate is then theirs.
+    const char* referenceFilter = nullptr;
 };
 
 void PrintTo(const Row& r, std::ostream* os)
@@ -187,7 +190,10 @@ TEST_P(Conformance, OutputHoldsTheSourcesPicturesAndSound)
     } else {
         out = DecodeFile(media.front());
     }
-    Decoded source = DecodeJoined(sources, out.sound.rate);
+    Decoded source = DecodeJoined(sources, out.sound.rate, row.referenceFilter ? row.referenceFilter : "");
+    if (row.referenceFilter && images.empty()) {
+        EXPECT_NEAR(out.frameSeconds, source.frameSeconds, 1e-4) << "the picture rate";
+    }
 
     if (row.picturePsnr != kNone) {
         ASSERT_FALSE(out.pictures.empty());
@@ -460,6 +466,85 @@ const Row kRows[] = {
      .picturePsnr = kNone,
      .soundSnr = 38,
      .edgeBlocks = 1},
+    // Deinterlacing in the decoder: one picture per field against FFmpeg's bwdif in send_field mode,
+    // twice the pictures at twice the rate with the sound where it was; automatic leaves a
+    // progressive source as decoded and deinterlaces an interlaced one as bwdif with deint=interlaced.
+    // The MJPG and H.264 thresholds are those of the rows above: ours 39.5 and 35.5 dB here; 33.7 dB
+    // on the first picture of a range, where the filter starts afresh without the frame before it.
+    {.name = "BmpEachField",
+     .sources = {"conf/interlaced.mpg"},
+     .setup =
+         [](EngineHarness& h) {
+             h.doc->m_bOutBMP = TRUE;
+             h.view->OnCommand(cmd::kInterlaceFields);
+         },
+     .picturePsnr = kExact,
+     .soundSnr = kNone,
+     .referenceFilter = "bwdif=mode=send_field"},
+    {.name = "PngEachFieldEveryThirdAt45",
+     .sources = {"conf/interlaced.mpg"},
+     .setup =
+         [](EngineHarness& h) {
+             h.doc->m_bOutPNG = TRUE;
+             h.view->OnCommand(cmd::kInterlaceFields);
+         },
+     .picturePsnr = kExact,
+     .soundSnr = kNone,
+     .interval = 3,
+     .fps45 = true,
+     .referenceFilter = "bwdif=mode=send_field"},
+    {.name = "AviMjpgEachField",
+     .sources = {"conf/interlaced.mpg"},
+     .setup =
+         [](EngineHarness& h) {
+             Avi(h, kMjpg);
+             h.view->OnCommand(cmd::kInterlaceFields);
+         },
+     .picturePsnr = 33,
+     .soundSnr = 60,
+     .referenceFilter = "bwdif=mode=send_field"},
+    {.name = "AviMjpgEachFieldRange",
+     .sources = {"conf/interlaced.mpg"},
+     .setup =
+         [](EngineHarness& h) {
+             Avi(h, kMjpg);
+             h.view->OnCommand(cmd::kInterlaceFields);
+         },
+     .picturePsnr = 33,
+     .soundSnr = 60,
+     .edgeBlocks = 1,
+     .range = true,
+     .referenceFilter = "bwdif=mode=send_field"},
+    {.name = "Mp4EachField",
+     .sources = {"conf/interlaced.mpg"},
+     .setup =
+         [](EngineHarness& h) {
+             Mp4(h, 0, 0);
+             h.view->OnCommand(cmd::kInterlaceFields);
+         },
+     .picturePsnr = 34,
+     .soundSnr = 20,
+     .edgeBlocks = 1,
+     .referenceFilter = "bwdif=mode=send_field"},
+    {.name = "BmpAutomaticProgressive",
+     .sources = {"conf/ac3_20.mpg"},
+     .setup =
+         [](EngineHarness& h) {
+             h.doc->m_bOutBMP = TRUE;
+             h.view->OnCommand(cmd::kInterlaceAuto);
+         },
+     .picturePsnr = kExact,
+     .soundSnr = kNone},
+    {.name = "BmpAutomaticInterlaced",
+     .sources = {"conf/interlaced.mpg"},
+     .setup =
+         [](EngineHarness& h) {
+             h.doc->m_bOutBMP = TRUE;
+             h.view->OnCommand(cmd::kInterlaceAuto);
+         },
+     .picturePsnr = kExact,
+     .soundSnr = kNone,
+     .referenceFilter = "bwdif=mode=send_frame:deint=interlaced"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Conformance, ::testing::ValuesIn(kRows),
