@@ -4,12 +4,14 @@
 // unfiltered pictures that reach the encoder as they were decoded.
 #include "EngineHarness.h"
 
+#include "DeinterlaceMode.h"
 #include "mp4/EncMp4.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -125,22 +127,33 @@ std::vector<std::string> PictureSums(const std::string& path)
 }
 
 // Coded losslessly, an unfiltered play gives back the decoder's pictures bit for bit: they skip the
-// round trip through RGB. A luminance change has to go through it.
+// round trip through RGB, also when automatic deinterlacing finds a progressive source. A luminance
+// change or the doubling filter has to go through it.
 TEST(Mp4Pictures, UnfilteredOnesReachTheEncoderAsDecoded)
 {
-    for (const bool filtered : {false, true}) {
+    const struct {
+        const char* name;
+        std::function<void(EngineHarness&)> setup;
+        bool asDecoded;
+    } cases[] = {
+        {"unfiltered", [](EngineHarness&) {}, true},
+        {"luminance", [](EngineHarness& h) { h.view->Filter().SetLumiParam(40, 0); }, false},
+        {"automatic", [](EngineHarness& h) { h.doc->m_info.m_nInterLaced = deinterlace::kAutomatic; }, true},
+        {"doubling", [](EngineHarness& h) { h.doc->m_info.m_nInterLaced = deinterlace::kDoubling; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Mp4Choice choice;
         choice.crf = 0;
         choice.preset = L"ultrafast";
         EngineHarness h;
-        if (filtered)
-            h.view->Filter().SetLumiParam(40, 0);
+        c.setup(h);
         const std::string path = Encode(h, "noaudio.mpg", choice);
         const std::vector<std::string> source = PictureSums(Fixture("noaudio.mpg"));
         const std::vector<std::string> encoded = PictureSums(path);
         ASSERT_FALSE(source.empty());
-        ASSERT_EQ(encoded.size(), source.size()) << "filtered " << filtered;
-        EXPECT_EQ(encoded == source, !filtered) << "filtered " << filtered;
+        ASSERT_EQ(encoded.size(), source.size());
+        EXPECT_EQ(encoded == source, c.asDecoded);
     }
 }
 
