@@ -236,8 +236,6 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
         RunCommand(m_onDone, [&] { return EndEnvironment(end); });
     }
     journal.Finish();
-    WriteProfileString(kProfileSection, kOnDoneKey, m_onDone->text().toStdString());
-    WriteProfileString(kProfileSection, kOnListDoneKey, m_onListDone->text().toStdString());
     // Bat Stop ends a list as SIGINT ends vistrel-cli's batch.
     batch.exitStatus = m_bStop ? 130 : batch.failed > 0 ? 1 : 0;
     batch.status = BatchStatusOf(batch.exitStatus);
@@ -250,6 +248,8 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
         return;
     const int index = m_endChoice->currentIndex();
     WriteProfileInt(kProfileSection, kShutDownKey, index);
+    WriteProfileString(kProfileSection, kOnDoneKey, m_onDone->text().toStdString());
+    WriteProfileString(kProfileSection, kOnListDoneKey, m_onListDone->text().toStdString());
     PerformEndAction(index);
 }
 

@@ -7,7 +7,7 @@
 // end action (EndCommand.h: the same code as vistrel-cli's --on-done and --on-batch-done). A list that
 // Bat Stop ended still runs the second, with the status "interrupted" and the exit status 130 that
 // vistrel-cli gives a batch stopped by SIGINT. A failing command goes to the batch's log. Both fields
-// are stored when a list ends, in section "data" beside "ShutDown".
+// are stored with the end choice, in section "data" beside "ShutDown".
 //
 // The target, the power actions and the chooser are not owned and must outlive the dialog. The owner
 // is the main window (shown and hidden with the tray icon, closed by "Exit"); it may be null. A run

@@ -4,6 +4,7 @@
 #include "BatDlg.h"
 #include "BatchJournal.h"
 #include "BatchTarget.h"
+#include "CommandRecorder.h"
 #include "DragListBoxEx.h"
 #include "FakeChooser.h"
 #include "RecordingPower.h"
@@ -13,10 +14,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -76,6 +79,19 @@ class TrayBatDlg : public CBatDlg
 
   protected:
     bool TrayAvailable() const override { return trayAvailable; }
+};
+
+// Power actions that call back when one is asked for.
+class WatchedPower : public CRecordingPower
+{
+  public:
+    bool Perform(PowerAction action, QString* reason = nullptr) override
+    {
+        if (onRequest)
+            onRequest();
+        return CRecordingPower::Perform(action, reason);
+    }
+    std::function<void()> onRequest;
 };
 
 class BatDlgTest : public ::testing::Test
@@ -261,6 +277,80 @@ TEST_F(BatDlgTest, DeclinedStopFinishesTheCurrentProjectAndSkipsTheRestAndTheEnd
     dialog.StartButton()->click();
     EXPECT_EQ(target.started, (QStringList{"/p/1.ini", "/p/2.ini", "/p/3.ini"}));
     EXPECT_EQ(power.requests, (std::vector<PowerAction>{PowerAction::Shutdown}));
+}
+
+// The two command fields, typed in: the first runs after each project with the end the view gave,
+// the second once the list ended, before the end action; both are stored with the end choice and
+// shown when the dialog next opens. A stopped list still tells the second one, and a failing command
+// is logged.
+TEST_F(BatDlgTest, CommandFieldsRunAfterEachProjectAndTheListAndAreStored)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const CCommandRecorder onDone(folder.path().toStdString(), "on-done.sh");
+    const CCommandRecorder onList(folder.path().toStdString(), "on-list.sh");
+    const std::string avi = folder.filePath("Enc0001_a.avi").toStdString();
+    target.ending = [&](const QString& path) {
+        if (path == QStringLiteral("/p/bad.ini"))
+            return ProjectEnd{QStringLiteral("failed"), -5, path, {}};
+        return ProjectEnd{
+            QStringLiteral("done"), 0, path, {QString::fromStdString(avi), folder.filePath("a 0000001.jpg")}};
+    };
+    WatchedPower watched;
+    std::vector<std::size_t> listToldAtEndAction;
+    watched.onRequest = [&] { listToldAtEndAction.push_back(onList.Calls().size()); };
+    CBatDlg batch(nullptr, target, watched, chooser);
+    batch.show();
+    batch.List()->AddString(QStringLiteral("/p/good.ini"));
+    batch.List()->AddString(QStringLiteral("/p/bad.ini"));
+    batch.EndChoice()->setCurrentIndex(1);
+    QTest::keyClicks(batch.OnDoneEdit(), QString::fromStdString(onDone.Path() + " \"one arg\""));
+    QTest::keyClicks(batch.OnListDoneEdit(), QString::fromStdString(onList.Path()));
+    batch.StartButton()->click();
+
+    const std::vector<RecordedCall> projects = onDone.Calls();
+    ASSERT_EQ(projects.size(), 2u);
+    EXPECT_EQ(projects[0].args, std::vector<std::string>{"one arg"});
+    EXPECT_EQ(projects[0].env.at("VISTREL_PROJECT"), "/p/good.ini");
+    EXPECT_EQ(projects[0].env.at("VISTREL_STATUS"), "done");
+    EXPECT_EQ(projects[0].env.at("VISTREL_ERROR"), "0");
+    EXPECT_EQ(ListedOutputs(projects[0]),
+              (std::vector<std::string>{avi, folder.filePath("a 0000001.jpg").toStdString()}));
+    EXPECT_EQ(projects[1].env.at("VISTREL_PROJECT"), "/p/bad.ini");
+    EXPECT_EQ(projects[1].env.at("VISTREL_STATUS"), "failed");
+    EXPECT_EQ(projects[1].env.at("VISTREL_ERROR"), "-5");
+    EXPECT_EQ(ListedOutputs(projects[1]), std::vector<std::string>{});
+    const std::vector<RecordedCall> list = onList.Calls();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].env.at("VISTREL_STATUS"), "failed");
+    EXPECT_EQ(list[0].env.at("VISTREL_DONE_COUNT"), "1");
+    EXPECT_EQ(list[0].env.at("VISTREL_FAILED_COUNT"), "1");
+    EXPECT_EQ(list[0].env.at("VISTREL_EXIT_STATUS"), "1");
+    EXPECT_EQ(watched.requests, (std::vector<PowerAction>{PowerAction::Shutdown}));
+    EXPECT_EQ(listToldAtEndAction, std::vector<std::size_t>{1}) << "the end action comes last";
+    EXPECT_TRUE(target.logs.isEmpty()) << target.logs.join(u'\n').toStdString();
+
+    FakeTarget runs;
+    CRecordingPower recorded;
+    CBatDlg reopened(nullptr, runs, recorded, chooser);
+    reopened.InitDialog();
+    EXPECT_EQ(reopened.OnDoneEdit()->text(), QString::fromStdString(onDone.Path() + " \"one arg\""));
+    EXPECT_EQ(reopened.OnListDoneEdit()->text(), QString::fromStdString(onList.Path()));
+
+    // Stopped during its project, a list tells the second command so; a command that exits with 3 is
+    // logged once.
+    const CCommandRecorder failing(folder.path().toStdString(), "failing.sh", "exit 3");
+    reopened.OnDoneEdit()->setText(QString::fromStdString(failing.Path()));
+    reopened.List()->AddString(QStringLiteral("/p/good.ini"));
+    runs.during = [&](const QString&) { reopened.StopButton()->click(); };
+    reopened.StartButton()->click();
+    EXPECT_EQ(runs.logs, QStringList{QStringLiteral("the command \"%1\" failed: exited with status 3")
+                                         .arg(QString::fromStdString(failing.Path()))});
+    const std::vector<RecordedCall> stopped = onList.Calls();
+    ASSERT_EQ(stopped.size(), 2u);
+    EXPECT_EQ(stopped[1].env.at("VISTREL_STATUS"), "interrupted");
+    EXPECT_EQ(stopped[1].env.at("VISTREL_EXIT_STATUS"), "130");
+    EXPECT_EQ(stopped[1].env.at("VISTREL_DONE_COUNT"), "1");
 }
 
 TEST_F(BatDlgTest, StoredChoiceIsSelectedAtOpeningAndAnUnknownOneFallsBackToNothing)
