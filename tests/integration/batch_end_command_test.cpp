@@ -2,91 +2,21 @@
 // (--on-batch-done): a script of the test's records every call's arguments and environment, and the
 // records are held against what the batch really did and wrote.
 #include "CliRun.h"
+#include "CommandRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <sstream>
 
 namespace
 {
-
-struct Call {
-    std::vector<std::string> args;
-    std::map<std::string, std::string> env; // the VISTREL_ variables
-};
-
-std::vector<std::string> SplitAtNul(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> parts;
-    std::istringstream stream(text);
-    for (std::string part; std::getline(stream, part, '\0');)
-        parts.push_back(part);
-    return parts;
-}
-
-// A recording command in temp: each call writes NAME.calls/N.args and N.env (NUL-separated, N from
-// 0 in call order: the batch waits for each call), then ends as tail says.
-class Recorder
-{
-  public:
-    Recorder(const TempFolder& temp, const std::string& name, const std::string& tail = "exit 0")
-        : m_calls(temp / (name + ".calls")), m_script(temp / name)
-    {
-        fs::create_directories(m_calls);
-        std::ofstream(m_script) << "#!/bin/sh\n"
-                                << "n=$(ls '" << m_calls.string() << "' | grep -c args)\n"
-                                << "printf '%s\\0' \"$@\" > '" << m_calls.string() << "'/$n.args\n"
-                                << "env -0 > '" << m_calls.string() << "'/$n.env\n"
-                                << tail << "\n";
-        fs::permissions(m_script, fs::perms::owner_all);
-    }
-    std::string Path() const { return m_script.string(); }
-
-    std::vector<Call> Calls() const
-    {
-        std::vector<Call> calls;
-        for (int n = 0; fs::exists(m_calls / (std::to_string(n) + ".args")); ++n) {
-            Call call;
-            call.args = SplitAtNul(m_calls / (std::to_string(n) + ".args"));
-            for (const std::string& entry : SplitAtNul(m_calls / (std::to_string(n) + ".env")))
-                if (entry.rfind("VISTREL_", 0) == 0)
-                    call.env[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
-            calls.push_back(call);
-        }
-        return calls;
-    }
-
-  private:
-    fs::path m_calls;
-    fs::path m_script;
-};
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-// The files a call's variables list, checked against each other: the count, each numbered one and
-// the lines of VISTREL_OUTPUTS.
-std::vector<std::string> ListedOutputs(const Call& call)
-{
-    std::vector<std::string> numbered;
-    const int count = std::stoi(call.env.at("VISTREL_OUTPUT_COUNT"));
-    for (int i = 1; i <= count; ++i)
-        numbered.push_back(call.env.at("VISTREL_OUTPUT_" + std::to_string(i)));
-    EXPECT_EQ(call.env.count("VISTREL_OUTPUT_" + std::to_string(count + 1)), 0u);
-    const std::string joined = call.env.at("VISTREL_OUTPUTS");
-    EXPECT_EQ(joined.empty() ? std::vector<std::string>() : Lines(joined), numbered);
-    return numbered;
 }
 
 std::string FixturesFolder()
@@ -124,8 +54,8 @@ TEST(BatchEndCommands, EachProjectAndTheBatchAreToldTheirOutcomeAndEveryFileWrit
         const fs::path good = WriteAviProject(temp / "projects", "good.ini", Fixture("noaudio.mpg"), 0);
         const fs::path broken =
             WriteAviProject(temp / "projects", "broken.ini", (temp / "none.mpg").string(), 0);
-        const Recorder onDone(temp, "on-done.sh");
-        const Recorder onBatch(temp, "on-batch.sh");
+        const CCommandRecorder onDone(temp.Path(), "on-done.sh");
+        const CCommandRecorder onBatch(temp.Path(), "on-batch.sh");
         const fs::path out = temp / "out";
         const std::vector<std::string> args =
             With(c.options, {"--images", "jpg", "--interval", "25", "--out", out.string(), "--on-done",
@@ -134,13 +64,13 @@ TEST(BatchEndCommands, EachProjectAndTheBatchAreToldTheirOutcomeAndEveryFileWrit
         const CliRun run = RunCli(temp, args);
         EXPECT_EQ(run.status, 1) << run.output;
 
-        std::vector<Call> projects = onDone.Calls();
+        std::vector<RecordedCall> projects = onDone.Calls();
         ASSERT_EQ(projects.size(), 2u) << run.output;
         // --jobs ends its projects in any order.
-        std::sort(projects.begin(), projects.end(), [](const Call& a, const Call& b) {
+        std::sort(projects.begin(), projects.end(), [](const RecordedCall& a, const RecordedCall& b) {
             return a.env.at("VISTREL_PROJECT") > b.env.at("VISTREL_PROJECT");
         });
-        const Call& done = projects[0];
+        const RecordedCall& done = projects[0];
         EXPECT_EQ(done.args, std::vector<std::string>{"project"});
         EXPECT_EQ(done.env.at("VISTREL_PROJECT"), good.string());
         EXPECT_EQ(done.env.at("VISTREL_STATUS"), "done");
@@ -153,13 +83,13 @@ TEST(BatchEndCommands, EachProjectAndTheBatchAreToldTheirOutcomeAndEveryFileWrit
         EXPECT_EQ(PathsIn(out), (std::vector<std::string>{written[0], written[1], written[2], written[3]}));
         EXPECT_EQ(DecodedFrames(written[0]), 75);
 
-        const Call& failed = projects[1];
+        const RecordedCall& failed = projects[1];
         EXPECT_EQ(failed.env.at("VISTREL_PROJECT"), broken.string());
         EXPECT_EQ(failed.env.at("VISTREL_STATUS"), "failed");
         EXPECT_EQ(failed.env.at("VISTREL_ERROR"), "-5");
         EXPECT_EQ(ListedOutputs(failed), std::vector<std::string>{});
 
-        const std::vector<Call> batch = onBatch.Calls();
+        const std::vector<RecordedCall> batch = onBatch.Calls();
         ASSERT_EQ(batch.size(), 1u) << run.output;
         EXPECT_EQ(batch[0].args, std::vector<std::string>{"batch"});
         // The inherited environment (CTest's VISTREL_FIXTURES) with the batch's outcome.
@@ -179,8 +109,8 @@ TEST(BatchEndCommands, ASignalsInterruptedProjectAndBatchAreToldSo)
         SCOPED_TRACE(jobs);
         TempFolder temp;
         fs::create_directories(temp / "projects");
-        const Recorder onDone(temp, "on-done.sh");
-        const Recorder onBatch(temp, "on-batch.sh");
+        const CCommandRecorder onDone(temp.Path(), "on-done.sh");
+        const CCommandRecorder onBatch(temp.Path(), "on-batch.sh");
         std::vector<std::string> args{
             "--progress", "json",        "--jobs",          jobs,          "--out", (temp / "out").string(),
             "--on-done",  onDone.Path(), "--on-batch-done", onBatch.Path()};
@@ -200,10 +130,10 @@ TEST(BatchEndCommands, ASignalsInterruptedProjectAndBatchAreToldSo)
         const std::string rest = process.ReadAll();
         EXPECT_EQ(process.Wait(), 130) << rest;
 
-        const std::vector<Call> projects = onDone.Calls();
+        const std::vector<RecordedCall> projects = onDone.Calls();
         ASSERT_FALSE(projects.empty()) << rest;
         EXPECT_LE(projects.size(), 2u) << "a skipped project was told";
-        for (const Call& call : projects) {
+        for (const RecordedCall& call : projects) {
             EXPECT_EQ(call.env.at("VISTREL_STATUS"), "interrupted");
             EXPECT_EQ(call.env.at("VISTREL_ERROR"), "0");
             const std::vector<std::string> listed = ListedOutputs(call);
@@ -213,11 +143,11 @@ TEST(BatchEndCommands, ASignalsInterruptedProjectAndBatchAreToldSo)
         // The first project is among them, whatever order --jobs ended them in, its file playing the
         // pictures it had reported.
         EXPECT_GT(DecodedFrames((temp / "out" / "Enc0001_whole.avi").string()), 30);
-        EXPECT_TRUE(std::any_of(projects.begin(), projects.end(), [&](const Call& call) {
+        EXPECT_TRUE(std::any_of(projects.begin(), projects.end(), [&](const RecordedCall& call) {
             return call.env.at("VISTREL_PROJECT") == (temp / "projects" / "a.ini").string() &&
                    call.env.at("VISTREL_OUTPUT_1") == (temp / "out" / "Enc0001_whole.avi").string();
         }));
-        const std::vector<Call> batch = onBatch.Calls();
+        const std::vector<RecordedCall> batch = onBatch.Calls();
         ASSERT_EQ(batch.size(), 1u) << rest;
         EXPECT_EQ(batch[0].env.at("VISTREL_STATUS"), "interrupted");
         EXPECT_EQ(batch[0].env.at("VISTREL_EXIT_STATUS"), "130");
@@ -234,11 +164,11 @@ TEST(BatchEndCommands, AShardsKeptUnitIsCountedWithoutItsCommand)
     const fs::path good = WriteAviProject(temp / "projects", "good.ini", Fixture("noaudio.mpg"), 0);
     const fs::path out = temp / "out";
     ASSERT_EQ(RunCli(temp, {"--shard", "0/1", "--out", out.string(), good.string()}).status, 0);
-    const Recorder onDone(temp, "on-done.sh");
+    const CCommandRecorder onDone(temp.Path(), "on-done.sh");
     const CliRun again = RunCli(temp, {"--shard", "0/1", "--out", out.string(), "--on-done", onDone.Path(),
                                        "--on-batch-done", onDone.Path(), good.string()});
     EXPECT_EQ(again.status, 0) << again.output;
-    const std::vector<Call> calls = onDone.Calls();
+    const std::vector<RecordedCall> calls = onDone.Calls();
     ASSERT_EQ(calls.size(), 1u) << again.output;
     EXPECT_EQ(calls[0].env.at("VISTREL_STATUS"), "done");
     EXPECT_EQ(calls[0].env.at("VISTREL_DONE_COUNT"), "1");
@@ -249,13 +179,13 @@ TEST(BatchEndCommands, AShardsKeptUnitIsCountedWithoutItsCommand)
 TEST(BatchEndCommands, TheCommandIsSplitAtSpacesAndQuotesWithoutAShell)
 {
     TempFolder temp;
-    const Recorder record(temp, "record.sh");
+    const CCommandRecorder record(temp.Path(), "record.sh");
     const fs::path touched = temp / "touched";
     const std::string command =
         record.Path() + R"( "a b"  c;d $(touch )" + touched.string() + R"() 'e f' "say """hi""" ")";
     const CliRun run = RunCli(temp, {"--on-batch-done", command, (temp / "missing.ini").string()});
     EXPECT_EQ(run.status, 1) << run.output;
-    const std::vector<Call> calls = record.Calls();
+    const std::vector<RecordedCall> calls = record.Calls();
     ASSERT_EQ(calls.size(), 1u) << run.output;
     EXPECT_EQ(calls[0].args, (std::vector<std::string>{"a b", "c;d", "$(touch", touched.string() + ")", "'e",
                                                        "f'", "say \"hi\" "}));
@@ -270,8 +200,8 @@ TEST(BatchEndCommands, AFailingCommandIsReportedOnceAndLeavesTheExitStatus)
     fs::create_directories(temp / "projects");
     const fs::path good = WriteAviProject(temp / "projects", "good.ini", Fixture("noaudio.mpg"), 0);
     const fs::path missing = temp / "projects" / "missing.ini";
-    const Recorder exit3(temp, "exit3.sh", "exit 3");
-    const Recorder killed(temp, "killed.sh", "kill -KILL $$");
+    const CCommandRecorder exit3(temp.Path(), "exit3.sh", "exit 3");
+    const CCommandRecorder killed(temp.Path(), "killed.sh", "kill -KILL $$");
     const std::string absent = (temp / "no-such-program").string();
     const struct {
         std::string option;
