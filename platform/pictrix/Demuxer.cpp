@@ -96,8 +96,9 @@ int Demuxer::Open(const JoinedStream& stream, int programme)
         return PICTRIX_ERR_NOT_MPEG;
     }
     FindProgrammes();
-    if (programme >= 0 && programme < ProgrammeCount())
-        m_programme = programme;
+    for (int i = 0; i < ProgrammeCount(); ++i)
+        if (ProgrammeNumber(i) == programme)
+            m_programme = i;
     m_video = FindVideo();
     if (!m_video) {
         Close();

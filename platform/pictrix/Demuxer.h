@@ -20,8 +20,8 @@ class Demuxer
     Demuxer& operator=(const Demuxer&) = delete;
     ~Demuxer();
 
-    // Opens the stream and finds the streams of programme `programme` (an index into Programmes(),
-    // the first when out of range); a PICTRIX_ERR_ value, 0 on success.
+    // Opens the stream and finds the streams of the programme numbered `programme` (the first with
+    // video when none has that number); a PICTRIX_ERR_ value, 0 on success.
     int Open(const JoinedStream& stream, int programme);
     void Close();
     bool IsOpen() const { return m_fmt != nullptr; }
@@ -50,10 +50,10 @@ class Demuxer
     std::int64_t VideoStart() const;
 
     // Programmes that carry MPEG video, in the order the stream lists them; a program stream has
-    // one, numbered 0. Programme() is the index of the open one.
+    // one, numbered 0. Programme() is the number of the open one.
     int ProgrammeCount() const { return m_programmes.empty() ? 1 : static_cast<int>(m_programmes.size()); }
     int ProgrammeNumber(int index) const;
-    int Programme() const { return m_programme; }
+    int Programme() const { return ProgrammeNumber(m_programme); }
 
   private:
     static int ReadPacket(void* opaque, std::uint8_t* buf, int size);

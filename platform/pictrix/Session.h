@@ -63,9 +63,9 @@ class Session
     int GetSampleRate() const;
     int GetSilenceCount() const { return m_silence; }
     PictrixBitmapHeader GetFrameHeader() const;
-    int SetProgramme(int index)
+    int SetProgramme(int number)
     {
-        m_programme = index;
+        m_programme = number;
         return 0;
     }
     int GetProgrammeCount() const { return m_demux.IsOpen() ? m_demux.ProgrammeCount() : 0; }

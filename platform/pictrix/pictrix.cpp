@@ -150,9 +150,9 @@ PictrixBitmapHeader Pictrix_GetFrameHeader(void)
     return State().GetFrameHeader();
 }
 
-int Pictrix_SetProgramme(int index)
+int Pictrix_SetProgramme(int number)
 {
-    return State().SetProgramme(index);
+    return State().SetProgramme(number);
 }
 int Pictrix_GetProgrammeCount(void)
 {

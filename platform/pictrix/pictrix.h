@@ -186,15 +186,15 @@ PICTRIX_API int Pictrix_GetSampleRate(void);
 PICTRIX_API int Pictrix_GetSilenceCount(void);
 /* Header of the latest picture (RGB24); all zero when there is none. */
 PICTRIX_API PictrixBitmapHeader Pictrix_GetFrameHeader(void);
-/* Programme that the next OpenList opens: an index into the programmes with MPEG video of a
- * transport stream, in the order it lists them (a program stream has one); out of range, the first.
- * Returns 0. */
-PICTRIX_API int Pictrix_SetProgramme(int index);
+/* Programme that the next OpenList opens, by the number a transport stream gives it (its service
+ * id); 0, or a number the stream does not hold: the first programme with MPEG video. Returns 0. */
+PICTRIX_API int Pictrix_SetProgramme(int number);
 /* Programmes with MPEG video in the open stream (1 for a program stream; 0 when none is open). */
 PICTRIX_API int Pictrix_GetProgrammeCount(void);
-/* Index of the open programme. */
+/* Number of the open programme (0 in a program stream). */
 PICTRIX_API int Pictrix_GetProgramme(void);
-/* Programme number of programme index as the stream states it (0 in a program stream). */
+/* Number of programme index 0..count-1, in the order the stream lists them (0 in a program
+ * stream and out of range). */
 PICTRIX_API int Pictrix_GetProgrammeNumber(int index);
 /* Damaged packets of the video and the chosen track read since the stream was opened, each counted
  * once however often it is read: damaged sound is skipped, damaged video goes to the decoder, which

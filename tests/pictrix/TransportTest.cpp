@@ -53,8 +53,8 @@ TEST(PictrixTransport, ContainerIsToldByContentNotByName)
     }
 }
 
-// Two programmes: the first with video opens unless another is chosen; the chosen one's pictures
-// and only its sound are read.
+// Two programmes, numbered 1 and 2: the first with video opens unless another is chosen by its
+// number; the chosen one's pictures and only its sound are read.
 TEST(PictrixTransport, ProgrammeChoiceOpensThatProgrammesStreams)
 {
     const std::string file = Fixture("conf/ts/two.ts");
@@ -64,9 +64,10 @@ TEST(PictrixTransport, ProgrammeChoiceOpensThatProgrammesStreams)
         const char* track;
         const char* map;
         int pictures;
-    } cases[] = {{0, 0, 352, 240, "MPEG Audio 2ch 48000Hz 224kbps", "0:p:1:v", 60},
-                 {1, 1, 720, 480, "AC-3 2ch 48000Hz 192kbps", "0:p:2:v", 90},
-                 {7, 0, 352, 240, "MPEG Audio 2ch 48000Hz 224kbps", "0:p:1:v", 60}};
+    } cases[] = {{0, 1, 352, 240, "MPEG Audio 2ch 48000Hz 224kbps", "0:p:1:v", 60},
+                 {2, 2, 720, 480, "AC-3 2ch 48000Hz 192kbps", "0:p:2:v", 90},
+                 {1, 1, 352, 240, "MPEG Audio 2ch 48000Hz 224kbps", "0:p:1:v", 60},
+                 {7, 1, 352, 240, "MPEG Audio 2ch 48000Hz 224kbps", "0:p:1:v", 60}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
         Pictrix_SetProgramme(c.choice);
