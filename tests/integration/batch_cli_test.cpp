@@ -486,6 +486,28 @@ TEST(BatchCli, ToWritesOneFilePerSourceWithTheStoredSettings)
     EXPECT_EQ(ProbeCodec(out2 / "Enc0001_wide.mp4"), "hevc");
 }
 
+// Transport streams are sources like program streams; a recording with lost packets says how many
+// were damaged in its closing line, a clean one says nothing of it.
+TEST(BatchCli, ToTakesTransportStreamsAndCountsTheirDamagedPackets)
+{
+    TempFolder temp;
+    const fs::path out = temp / "out";
+    const CliRun run = RunCli(temp, {"--to", "mkv", "--out", out.string(), Fixture("conf/ts/lost.ts"),
+                                     Fixture("conf/ts/ac3.m2ts")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(FilesIn(out), (std::vector<std::string>{"Enc0001_lost.mkv", "Enc0002_ac3.mkv"}));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        run.output, m, std::regex(R"(\[1/2\] 0001_lost\.ini: done, 90 pictures, (\d+) damaged packets, )")))
+        << run.output;
+    EXPECT_GT(std::stoi(m[1]), 0);
+    EXPECT_TRUE(
+        std::regex_search(run.output, std::regex(R"(\[2/2\] 0002_ac3\.ini: done, 90 pictures, [0-9.]+ fps)")))
+        << run.output;
+    EXPECT_EQ(DecodedFrames((out / "Enc0001_lost.mkv").string()), 90);
+    EXPECT_EQ(DecodedFrames((out / "Enc0002_ac3.mkv").string()), 90);
+}
+
 TEST(BatchCli, AKilledToBatchResumesAndItsProjectsGoWhenItFinishes)
 {
     TempFolder temp;

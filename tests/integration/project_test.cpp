@@ -95,6 +95,45 @@ TEST(SaveProject, WritesWhatLoadingRestores)
     EXPECT_EQ(other.doc->m_info.m_nVolume, 80);
 }
 
+// The programme of a transport stream is saved by its number and opens again with the project; a
+// program stream's project has no programme key.
+TEST(SaveProject, TheTransportStreamProgrammeTravelsWithTheProject)
+{
+    const struct {
+        const char* source;
+        int programme;
+        const char* key; // expected in the file, or null for none
+        int width;
+    } cases[] = {{"conf/ts/two.ts", 2, "PROGRAMME=2", 720},
+                 {"conf/ts/two.ts", 1, "PROGRAMME=1", 352},
+                 {"wide.mpg", 0, nullptr, 720}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source + std::string(" ") + std::to_string(c.programme));
+        EngineHarness h;
+        ASSERT_EQ(h.view->OpenFileList({WFixture(c.source)}, c.programme), 0);
+        h.doc->m_bOutMP4 = TRUE;
+        const fs::path path = h.temp / "programme.ini";
+        h.host.saveFile = [&](SaveFileRequest& r) {
+            r.fileName = path.wstring();
+            return true;
+        };
+        h.view->OnCommand(cmd::kSaveProject);
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (c.key)
+            EXPECT_NE(text.find(std::string("[SRC]\nSRC_NAME000=") + Fixture(c.source) + "\n" + c.key),
+                      std::string::npos)
+                << text;
+        else
+            EXPECT_EQ(text.find("PROGRAMME"), std::string::npos) << text;
+
+        EngineHarness other;
+        ASSERT_EQ(other.view->LoadProject(path.wstring()), 0);
+        EXPECT_EQ(other.view->Decoder().GetProgramme(), c.programme);
+        EXPECT_EQ(other.view->Decoder().GetFrameHeader().biWidth, c.width);
+    }
+}
+
 TEST(SaveProject, AnMp4ProjectRestoresItsSettingsAndContainer)
 {
     EngineHarness h;

@@ -116,6 +116,51 @@ TEST(Tracks, MenuAndComboBoxChooseTheDecodersTrack)
     EXPECT_TRUE(Ticked(*h.view, 32819));
 }
 
+// A transport stream with two programmes: the window lists their numbers, and choosing one opens
+// the same file again with that programme's pictures and sound.
+TEST(InfoWindow, ProgrammeChoiceOpensTheSourceAgainWithThatProgramme)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("conf/ts/two.ts"), 0);
+    h.view->OnCommand(cmd::kFileInfo);
+    const InfoWindowContent& info = h.host.info;
+    EXPECT_EQ(info.programmes, (std::vector<std::wstring>{L"1", L"2"}));
+    EXPECT_EQ(info.selectedProgramme, 0);
+    EXPECT_EQ(info.texts[1], L"352 pixels");
+    EXPECT_EQ(info.tracks[0], L"No.1 : MPEG Audio 2ch 48000Hz 224kbps");
+
+    h.host.infoProgramme = 1;
+    h.view->OnCommand(cmd::kInfoProgrammeChanged);
+    EXPECT_EQ(h.view->Decoder().GetProgramme(), 2);
+    EXPECT_EQ(info.selectedProgramme, 1);
+    EXPECT_EQ(info.texts[1], L"720 pixels");
+    EXPECT_EQ(info.tracks[0], L"No.1 : AC-3 2ch 48000Hz 192kbps");
+    EXPECT_EQ(info.tracks[1], L"No.2 : ") << "the other programme's sound is no track";
+    EXPECT_TRUE(h.host.errorBoxes.empty());
+
+    // A program stream is one programme.
+    ASSERT_EQ(h.Open("dvd/whole.vob"), 0);
+    h.view->FillInfoDialog();
+    EXPECT_EQ(info.programmes, (std::vector<std::wstring>{L"0"}));
+}
+
+// Packets lost on the way are counted as they are read, and the window shows the count.
+TEST(InfoWindow, ShowsTheDamagedPacketsRead)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("conf/ts/lost.ts"), 0);
+    h.view->OnCommand(cmd::kFileInfo);
+    h.Play();
+    const int damaged = h.view->Decoder().GetDamagedCount();
+    EXPECT_GT(damaged, 0);
+    EXPECT_EQ(h.host.info.texts[6], std::to_wstring(damaged));
+
+    ASSERT_EQ(h.Open("conf/ts/ac3.ts"), 0);
+    h.Play();
+    h.view->FillInfoDialog();
+    EXPECT_EQ(h.host.info.texts[6], L"0");
+}
+
 TEST(UnfilteredWindow, OpenedWhilePausedShowsTheDecodedPictureAtItsOwnSize)
 {
     EngineHarness h;

@@ -43,6 +43,7 @@ void TakeWrittenFiles(const CVistrelView& view, JobProgress& p)
 {
     p.outputs = view.VideoFilesWritten();
     p.files = view.FilesWritten();
+    p.damaged = view.DamagedPackets();
     for (std::size_t i = 0; i < view.ImagesWritten().size(); ++i) {
         const ImageFilesWritten& w = view.ImagesWritten()[i];
         if (w.count > 0)

@@ -67,6 +67,8 @@ QByteArray ToJsonLine(const JobProgress& p)
                   {QStringLiteral("state"), StateName(p.state)},
                   {QStringLiteral("outputs"), QJsonArray::fromStringList(p.outputs)}};
     o.insert(QStringLiteral("images"), ImagesToJson(p.images));
+    if (p.damaged > 0)
+        o.insert(QStringLiteral("damaged"), p.damaged);
     if (!p.files.isEmpty())
         o.insert(QStringLiteral("files"), QJsonArray::fromStringList(p.files));
     if (p.state == JobState::Failed) {
@@ -90,6 +92,7 @@ bool FromJsonLine(const QByteArray& line, JobProgress& p)
     p.job = o.value(QStringLiteral("job")).toInt();
     p.project = o.value(QStringLiteral("project")).toString();
     p.pictures = o.value(QStringLiteral("pictures")).toInt();
+    p.damaged = o.value(QStringLiteral("damaged")).toInt();
     p.total = o.value(QStringLiteral("total")).toInt();
     p.fps = o.value(QStringLiteral("fps")).toDouble();
     p.elapsed = o.value(QStringLiteral("elapsed")).toDouble();
@@ -116,8 +119,10 @@ QString RunningLine(const JobProgress& p)
 QStringList OutcomeLines(const JobProgress& p)
 {
     const QString number = QString::asprintf(" (No.%04d)", p.job);
-    const QString counts = QStringLiteral("%1 pictures, %2 fps, elapsed %3")
+    const QString damaged = p.damaged > 0 ? QStringLiteral(", %1 damaged packets").arg(p.damaged) : QString();
+    const QString counts = QStringLiteral("%1 pictures%2, %3 fps, elapsed %4")
                                .arg(p.pictures)
+                               .arg(damaged)
                                .arg(p.fps, 0, 'f', 1)
                                .arg(Hms(p.elapsed));
     QStringList lines;

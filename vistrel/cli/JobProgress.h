@@ -2,11 +2,11 @@
 // and one JSON object per line for programs (--progress json, and what the processes of --jobs
 // hand to the process that started them).
 //
-// JSON fields: job (the batch number), project, pictures, total (estimated from the position in the
-// stream; 0 while unknown), fps, elapsed and remaining (seconds), state ("running", "done",
-// "failed", "interrupted", "skipped", or "kept": a shard's unit that finished before and is left
-// alone), outputs (the AVI or WMV files written), images (per type:
-// count, first, last), files (in a closing record: every file written, the video files and then each
+// JSON fields: job (the batch number), project, pictures, damaged (damaged packets of a transport
+// stream, when there were any), total (estimated from the position in the stream; 0 while unknown), fps,
+// elapsed and remaining (seconds), state ("running", "done", "failed", "interrupted", "skipped", or "kept": a
+// shard's unit that finished before and is left alone), outputs (the AVI or WMV files written), images (per
+// type: count, first, last), files (in a closing record: every file written, the video files and then each
 // image file) and, for a failure, error (the number), message and cause (which file and
 // why, when known).
 #pragma once
@@ -30,6 +30,7 @@ struct JobProgress {
     int count = 0; // projects in this run
     QString project;
     int pictures = 0;
+    int damaged = 0; // damaged packets of the source, skipped or concealed
     int total = 0;
     double fps = 0.0;
     double elapsed = 0.0;

@@ -65,6 +65,7 @@ inline constexpr int kUnfilteredClosed = 61449;
 inline constexpr int kResizeClosed = 61452;
 inline constexpr int kInfoTrackChanged = 61453;
 inline constexpr int kResizeChanged = 61454;
+inline constexpr int kInfoProgrammeChanged = 61455;
 // Other
 inline constexpr int kFileInfo = 32750;
 inline constexpr int kFormerPicture = 32840;

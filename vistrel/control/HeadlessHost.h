@@ -48,6 +48,7 @@ class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi
     int extractKind = -1;                         // ExtractTypeDialog: the kind chosen; -1 cancels
     std::function<bool(CAudioInfo&)> wmaSettings; // WmaSettingsDialog; empty cancels
     int infoTrack = -1;                           // InfoTrackSelection
+    int infoProgramme = -1;                       // InfoProgrammeSelection
     bool quitRequested = false;                   // PumpEvents reports a quit
 
     // Hooks.
@@ -126,6 +127,7 @@ class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi
     void CloseInfoWindow() override { infoOpen = false; }
     void FillInfoWindow(const InfoWindowContent& content) override;
     int InfoTrackSelection() override { return infoTrack; }
+    int InfoProgrammeSelection() override { return infoProgramme; }
     void OpenUnfilteredWindow(const BYTE* bits, const BITMAPINFOHEADER& picture) override;
     void RepaintUnfilteredWindow(const BYTE* bits, const BITMAPINFOHEADER& picture) override;
     void CloseUnfilteredWindow() override { unfilteredOpen = false; }

@@ -31,11 +31,14 @@ struct SliderLayout {
     int selEnd = 0;
 };
 
-// What the file-information window shows: the document's texts (0 to 5: type, width, height, bit
-// rate, frame rate, aspect), the eight track texts, the selected track (-1 none) and whether the
-// window takes input (not while an extraction runs, so the track cannot change under the decoder).
+// What the file-information window shows: the document's texts (0 to 6: type, width, height, bit
+// rate, frame rate, aspect, damaged packets), the programmes (their numbers) with the open one, the
+// eight track texts, the selected track (-1 none) and whether the window takes input (not while an
+// extraction runs, so the track cannot change under the decoder).
 struct InfoWindowContent {
     std::vector<std::wstring> texts;
+    std::vector<std::wstring> programmes;
+    int selectedProgramme = -1;
     std::vector<std::wstring> tracks;
     int selectedTrack = -1;
     bool enabled = true;
@@ -88,7 +91,8 @@ class ViewHost
     // The commands of the view. A host without one of these windows or dialogs answers as if it was
     // cancelled. Modeless windows report back as view commands: the clipping and resizing dialog
     // sends 61454 on every change and 61452 when it closes; the information window 61453 when its
-    // track changes and 32750 when it closes; the unfiltered-picture window 61449 when it closes.
+    // track changes, 61455 when its programme changes and 32750 when it closes; the
+    // unfiltered-picture window 61449 when it closes.
 
     // The open-file dialog.
     virtual bool AskOpenFile(SaveFileRequest& /*request*/) { return false; }
@@ -119,6 +123,8 @@ class ViewHost
     virtual void FillInfoWindow(const InfoWindowContent& /*content*/) {}
     // The track chosen in the information window's combo box; -1 when none.
     virtual int InfoTrackSelection() { return -1; }
+    // The programme chosen in the information window (an index into its list); -1 when none.
+    virtual int InfoProgrammeSelection() { return -1; }
     // The unfiltered-picture window: the decoder's picture at its own size, repainted for every picture.
     virtual void OpenUnfilteredWindow(const BYTE* /*bits*/, const BITMAPINFOHEADER& /*picture*/) {}
     virtual void RepaintUnfilteredWindow(const BYTE* /*bits*/, const BITMAPINFOHEADER& /*picture*/) {}

@@ -54,9 +54,17 @@ void CVistrelView::FillInfoDialog()
     texts[3] = Format(L"%lld kbps", static_cast<long long>(decoder.GetBitsPerSecond() / 1000));
     texts[4] = Format(L"%6.3f fps", decoder.GetFrameRate());
     texts[5] = decoder.GetAspectText();
+    texts[6] = Format(L"%d", decoder.GetDamagedCount());
 
     InfoWindowContent content;
     content.texts = texts;
+    const int open = decoder.GetProgramme();
+    for (int i = 0; i < decoder.GetProgrammeCount(); ++i) {
+        const int number = decoder.GetProgrammeNumber(i);
+        content.programmes.push_back(Format(L"%d", number));
+        if (number == open)
+            content.selectedProgramme = i;
+    }
     for (int i = 0; i < kTrackCount; ++i)
         content.tracks.push_back(Format(L"No.%d : %ls", i + 1, decoder.GetTrackText(i).c_str()));
     const int track = decoder.GetAudioTrack();
@@ -81,6 +89,23 @@ void CVistrelView::OnFormerPicture()
     }
     m_bUnfilteredOpen = true;
     m_host.OpenUnfilteredWindow(Decoder().GetFrameBits(), Decoder().GetFrameHeader());
+}
+
+void CVistrelView::OnProgramme(int index)
+{
+    CPictrix& decoder = Decoder();
+    if (index < 0 || index >= decoder.GetProgrammeCount() || !CanOpenSource())
+        return;
+    const int number = decoder.GetProgrammeNumber(index);
+    if (number == decoder.GetProgramme())
+        return;
+    std::vector<std::wstring> files;
+    for (int i = 0; i < decoder.GetFileCount(); ++i)
+        files.push_back(decoder.GetFileName(i));
+    const int e = OpenFileList(files, number);
+    if (e != 0)
+        Report(e);
+    FillInfoDialog();
 }
 
 void CVistrelView::OnTrack(int track)

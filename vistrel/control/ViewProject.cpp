@@ -18,7 +18,7 @@ constexpr const wchar_t* kProjectFilter = L"ProjectFile(*.INI)|*.ini|";
 
 int CVistrelView::LoadProject(const std::wstring& path, std::wstring* detail)
 {
-    const int e = OpenFileList(ReadProjectSources(path));
+    const int e = OpenFileList(ReadProjectSources(path), ReadProjectProgramme(path));
     if (e != 0)
         return e;
     if (!m_doc.IsSourceOpen())
@@ -119,6 +119,7 @@ void CVistrelView::OnSaveProject()
     CPictrix& decoder = Decoder();
     for (int i = 0; i < decoder.GetFileCount(); ++i)
         project.sources.push_back(decoder.GetFileName(i));
+    project.programme = decoder.GetProgramme();
     project.dstName = avi ? m_doc.m_strAviPath : mp4 ? m_doc.m_strMp4Path : m_doc.m_strWmvPath;
     project.outAvi = avi;
     project.outMp4 = mp4;

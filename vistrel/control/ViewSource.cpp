@@ -48,6 +48,7 @@ int CVistrelView::OpenSeries(const std::wstring& path)
     for (const std::wstring& name : SplitVobSeries(path))
         if (decoder.AddFile(name.c_str()) != 0)
             return 1;
+    decoder.SetProgramme(0);
     decoder.OpenList();
     if (PrepareSource() != 0)
         return 1;
@@ -57,7 +58,7 @@ int CVistrelView::OpenSeries(const std::wstring& path)
     return 0;
 }
 
-int CVistrelView::OpenFileList(const std::vector<std::wstring>& list)
+int CVistrelView::OpenFileList(const std::vector<std::wstring>& list, int programme)
 {
     CloseSource();
     if (list.empty()) {
@@ -73,6 +74,7 @@ int CVistrelView::OpenFileList(const std::vector<std::wstring>& list)
             decoder.AddFile(list[index].c_str()) != 0)
             return kErrFileOpen;
     }
+    decoder.SetProgramme(programme);
     decoder.OpenList();
     if (PrepareSource() != 0)
         return kErrFileOpen;

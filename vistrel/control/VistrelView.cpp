@@ -215,6 +215,9 @@ bool CVistrelView::RunCommand(int id)
             Decoder().SetAudioTrack(track);
         return true;
     }
+    case cmd::kInfoProgrammeChanged:
+        OnProgramme(m_host.InfoProgrammeSelection());
+        return true;
     case cmd::kFormerPicture:
     case cmd::kUnfilteredClosed:
         OnFormerPicture();

@@ -79,7 +79,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     // Source routines. OpenSource: 0, or 1 when the source does not open (nothing escapes as an
     // exception).
     int OpenSource(const std::wstring& path) override;
-    int OpenFileList(const std::vector<std::wstring>& list);
+    // programme: the number of the transport-stream programme to open (0: the first with video).
+    int OpenFileList(const std::vector<std::wstring>& list, int programme = 0);
     void CloseSource();
     int PrepareSource();
 
@@ -121,6 +122,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     QStringList VideoFilesWritten() const;
     // Those and then every image file of it, by type.
     QStringList FilesWritten() const;
+    // Damaged packets of the open source read so far (a transport stream's lost or broken packets).
+    int DamagedPackets() const { return m_decoder.m_pClass->GetDamagedCount(); }
 
     // Projects and batch.
     // 0, or an error number; for kErrProjectValue, detail receives "KEY=value" of the value refused.
@@ -181,6 +184,8 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void FillInfoDialog();
     void OnFormerPicture();
     void OnTrack(int track);
+    // The programme at index of the information window's list: the same files open again with it.
+    void OnProgramme(int index);
     void OnExtractAudio();
 
     // A source may be opened: Stopped, and no run (not even a one-picture one) on the stack, whose

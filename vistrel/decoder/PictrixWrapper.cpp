@@ -112,6 +112,26 @@ std::wstring CPictrix::GetAudioFileName()
 {
     return Wide(Pictrix_GetAudioFileName());
 }
+int CPictrix::SetProgramme(int number)
+{
+    return Pictrix_SetProgramme(number);
+}
+int CPictrix::GetProgrammeCount()
+{
+    return Pictrix_GetProgrammeCount();
+}
+int CPictrix::GetProgramme()
+{
+    return Pictrix_GetProgramme();
+}
+int CPictrix::GetProgrammeNumber(int index)
+{
+    return Pictrix_GetProgrammeNumber(index);
+}
+int CPictrix::GetDamagedCount()
+{
+    return Pictrix_GetDamagedCount();
+}
 int CPictrix::SetAudioTrack(int track)
 {
     return Pictrix_SetAudioTrack(track);

@@ -40,6 +40,11 @@ class CPictrix
     double GetFrameRate();
     int SetAudioOutput(int mode, const wchar_t* path);
     std::wstring GetAudioFileName();
+    int SetProgramme(int number);
+    int GetProgrammeCount();
+    int GetProgramme();
+    int GetProgrammeNumber(int index);
+    int GetDamagedCount();
     int SetAudioTrack(int track);
     int GetAudioTrack();
     int GetBitRate();

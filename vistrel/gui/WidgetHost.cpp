@@ -275,6 +275,13 @@ void CWidgetHost::FillInfoWindow(const InfoWindowContent& content)
     for (const std::wstring& track : content.tracks)
         tracks->addItem(QString::fromStdWString(track));
     tracks->setCurrentIndex(content.selectedTrack < tracks->count() ? content.selectedTrack : -1);
+    QComboBox* programmes = m_infoDlg->ProgrammeCombo();
+    const QSignalBlocker quietProgrammes(programmes);
+    programmes->clear();
+    for (const std::wstring& programme : content.programmes)
+        programmes->addItem(QString::fromStdWString(programme));
+    programmes->setCurrentIndex(content.selectedProgramme < programmes->count() ? content.selectedProgramme
+                                                                                : -1);
     m_infoDlg->setEnabled(content.enabled);
 }
 
@@ -291,6 +298,11 @@ CInfoMPGDlg* CWidgetHost::InfoWindow() const
 int CWidgetHost::InfoTrackSelection()
 {
     return m_infoDlg ? m_infoDlg->TrackCombo()->currentIndex() : -1;
+}
+
+int CWidgetHost::InfoProgrammeSelection()
+{
+    return m_infoDlg ? m_infoDlg->ProgrammeCombo()->currentIndex() : -1;
 }
 
 void CWidgetHost::RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,

@@ -37,7 +37,8 @@ struct CProjectDefaults {
 };
 
 struct CProjectFile {
-    std::vector<std::wstring> sources; // in play order
+    std::vector<std::wstring> sources;                // in play order
+    int programme = ProjectKey::Programme.intDefault; // transport-stream programme number, 0 the first
     std::wstring dstName;
     bool outAvi = false; // DST_NAME ends in ".avi" in any letter case
     bool outMp4 = false; // DST_NAME ends in ".mp4" or ".mkv" in any letter case; neither: WMV
@@ -83,6 +84,8 @@ struct CProjectFile {
 
 // SRC_NAME000 up to SRC_NAME255, stopping at the first missing or empty one.
 std::vector<std::wstring> ReadProjectSources(const std::wstring& path);
+// The programme number the sources open with (PROGRAMME, 0 when missing).
+int ReadProjectProgramme(const std::wstring& path);
 
 CProjectFile ReadProjectFile(const std::wstring& path, const CProjectDefaults& defaults);
 

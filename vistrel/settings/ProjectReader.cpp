@@ -76,11 +76,19 @@ std::vector<std::wstring> ReadProjectSources(const std::wstring& path)
     return sources;
 }
 
+int ReadProjectProgramme(const std::wstring& path)
+{
+    CIniCreate ini;
+    ini.Open(path);
+    return GetInt(ini, ProjectKey::Programme);
+}
+
 CProjectFile ReadProjectFile(const std::wstring& path, const CProjectDefaults& defaults)
 {
     using namespace ProjectKey;
     CProjectFile p;
     p.sources = ReadProjectSources(path);
+    p.programme = ReadProjectProgramme(path);
     CIniCreate ini;
     ini.Open(path);
 

@@ -108,6 +108,8 @@ void WriteSaveCommand(CKeyWriter& w, const std::wstring& path, const CProjectFil
 {
     using namespace ProjectKey;
     WriteSources(w, p);
+    if (p.programme != 0)
+        w.Int(Programme, p.programme);
     w.Text(DstName, p.dstName);
     if (p.outMp4) {
         WriteMp4(w, p);

@@ -96,6 +96,10 @@ inline constexpr const wchar_t* kFilter = L"FILTER_SECTION";
 // Source n is key "SRC_NAME%03d"; names 0 to kMaxSources - 1 are read, up to the first missing or empty.
 inline constexpr const wchar_t* kSrcNameFormat = L"SRC_NAME%03d";
 inline constexpr int kMaxSources = 256;
+// The transport-stream programme the sources play, by the number the stream gives it (its service
+// id); 0 or missing: the first programme with video. Written only when not 0, so projects of
+// program streams stay as they were; readers that do not know it play the first programme.
+inline constexpr CSettingKey Programme = IntKey(kSrc, L"PROGRAMME", 0);
 
 inline constexpr CSettingKey DstName = TextKey(kDst, L"DST_NAME", L"");
 

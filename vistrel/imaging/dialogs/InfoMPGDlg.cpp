@@ -14,6 +14,8 @@ CInfoMPGDlg::CInfoMPGDlg(QWidget* owner, int closeCommand, int trackCommand)
     connect(m_ui->okButton, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_ui->trackCombo, &QComboBox::currentIndexChanged, this,
             [this] { emit command(m_trackCommand); });
+    connect(m_ui->programmeCombo, &QComboBox::currentIndexChanged, this,
+            [this] { emit command(kProgrammeCommand); });
 }
 
 CInfoMPGDlg::~CInfoMPGDlg() = default;
@@ -30,7 +32,9 @@ BOOL CInfoMPGDlg::OnInitDialog()
                            {42122, 43481, 43482},
                            {42124, 43483, 43484},
                            {42140, 43485, 43486},
-                           {42127, 43487, 43488}});
+                           {42127, 43487, 43488},
+                           {42190, 43491, 43492},
+                           {42192, 43493, 43494}});
     return TRUE;
 }
 
@@ -46,8 +50,8 @@ void CInfoMPGDlg::ShowBesideOwner()
 
 void CInfoMPGDlg::Fill()
 {
-    QLineEdit* fields[] = {m_ui->typeField,    m_ui->widthField, m_ui->heightField,
-                           m_ui->bitRateField, m_ui->rateField,  m_ui->aspectField};
+    QLineEdit* fields[] = {m_ui->typeField, m_ui->widthField,  m_ui->heightField, m_ui->bitRateField,
+                           m_ui->rateField, m_ui->aspectField, m_ui->damagedField};
     for (int i = 0; i < static_cast<int>(std::size(fields)); ++i)
         fields[i]->setText(m_arrInfo.value(i));
 }
@@ -55,6 +59,11 @@ void CInfoMPGDlg::Fill()
 QComboBox* CInfoMPGDlg::TrackCombo() const
 {
     return m_ui->trackCombo;
+}
+
+QComboBox* CInfoMPGDlg::ProgrammeCombo() const
+{
+    return m_ui->programmeCombo;
 }
 
 void CInfoMPGDlg::OnOK()

@@ -1,6 +1,7 @@
 // CInfoMPGDlg: the modeless file information window (40005, "Info"). The view fills m_arrInfo (20
-// texts; 0 to 5 are type, width, height, bit rate, frame rate and aspect) and the track combo box,
-// then calls Fill. A change of the track emits command(trackCommand); OK and closing the window emit
+// texts; 0 to 6 are type, width, height, bit rate, frame rate, aspect and damaged packets), the
+// programme and the track combo boxes, then calls Fill. A change of the track emits
+// command(trackCommand), of the programme command(kProgrammeCommand); OK and closing the window emit
 // command(closeCommand), and the receiver releases the window (deleteLater). UI thread only.
 #pragma once
 
@@ -23,6 +24,7 @@ class CInfoMPGDlg : public CBaseDialog
     static constexpr int kTemplateId = 40005;
     static constexpr int kTexts = 20;
     static constexpr int kTrackCommand = 61453;
+    static constexpr int kProgrammeCommand = 61455;
 
     CInfoMPGDlg(QWidget* owner, int closeCommand, int trackCommand = kTrackCommand);
     ~CInfoMPGDlg() override;
@@ -30,9 +32,10 @@ class CInfoMPGDlg : public CBaseDialog
     // Creates the window modeless and places it: its left edge half its width left of the owner's
     // right edge, its top at the owner's top.
     void ShowBesideOwner();
-    // Texts 0 to 5 into their fields.
+    // Texts 0 to 6 into their fields.
     void Fill();
     QComboBox* TrackCombo() const;
+    QComboBox* ProgrammeCombo() const;
 
     QStringList m_arrInfo;
     Ui::CInfoMPGDlg* Form() const { return m_ui.get(); }
