@@ -59,7 +59,6 @@ void CVistrelView::BuildOutputPaths(bool batchNames)
 
 int CVistrelView::OutputFrameRate()
 {
-    FollowDecoderDeinterlace();
     int rate = static_cast<int>(Decoder().GetFrameRate() * 10000);
     if (m_bFps45)
         rate = static_cast<int>(rate * 0.8);
@@ -111,6 +110,8 @@ int CVistrelView::SetupOutputs()
     if (AnyOutput() && !m_doc.m_info.MakeOutputFolder())
         return kErrSave;
     BuildOutputPaths(!interactive);
+    // One picture per field doubles the rate the writers are given.
+    FollowDecoderDeinterlace();
     const int rate = OutputFrameRate();
     const BITMAPINFOHEADER format = OutputFormat();
     const AskSaveFile ask = [this](SaveFileRequest& request) { return m_host.AskSaveFile(request); };
