@@ -4,6 +4,7 @@
 #include "AppProfile.h"
 #include "BatDlg.h"
 #include "BatchTarget.h"
+#include "CommandRecorder.h"
 #include "DragListBoxEx.h"
 #include "EngineHarness.h"
 #include "PlandeckFakes.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -213,6 +215,8 @@ TEST_F(DialogOverView, BatchNumberCountsOverFailedProjectsAndTheEndActionFollows
     CBatDlg dialog(nullptr, target, power, chooser);
     dialog.show();
     dialog.EndChoice()->setCurrentIndex(2);
+    const CCommandRecorder onDone(h.temp.Path(), "on-done.sh");
+    dialog.OnDoneEdit()->setText(QString::fromStdString(onDone.Path()));
     // A file that is no project, dropped from the file manager between the first two.
     const fs::path notes = h.temp / "notes.txt";
     std::ofstream(notes) << "not a project\n";
@@ -230,6 +234,24 @@ TEST_F(DialogOverView, BatchNumberCountsOverFailedProjectsAndTheEndActionFollows
     EXPECT_EQ(blocks, (std::vector<std::wstring>{L"Bat No.0002 ", L"Bat No.0003 "}));
     EXPECT_EQ(dialog.List()->GetCount(), 0);
     EXPECT_EQ(power.requests, (std::vector<PowerAction>{PowerAction::Suspend}));
+    // The command after each project learns what the view did: the files it wrote, or its failure.
+    const std::vector<RecordedCall> calls = onDone.Calls();
+    ASSERT_EQ(calls.size(), 4u);
+    const struct {
+        fs::path project;
+        std::vector<std::string> outputs; // empty: failed
+    } ends[] = {{projects[0], {(h.out / "Enc0001_noaudio.avi").string()}},
+                {notes, {}},
+                {projects[1], {}},
+                {projects[2], {(h.out / "Enc0004_lpcm.avi").string()}}};
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool done = !ends[i].outputs.empty();
+        EXPECT_EQ(calls[i].env.at("VISTREL_PROJECT"), ends[i].project.string());
+        EXPECT_EQ(calls[i].env.at("VISTREL_STATUS"), done ? "done" : "failed");
+        EXPECT_EQ(calls[i].env.at("VISTREL_ERROR") == "0", done);
+        EXPECT_EQ(ListedOutputs(calls[i]), ends[i].outputs);
+    }
 }
 
 TEST_F(DialogOverView, StopDuringAProjectEndsTheBatchAfterItWhateverTheAnswer)
