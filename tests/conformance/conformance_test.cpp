@@ -42,6 +42,7 @@ struct Row {
     // FFmpeg's filters over the source's pictures (the decoder's deinterlacing); the output's picture
     // rate is then theirs.
     const char* referenceFilter = nullptr;
+    int programme = 0; // a transport stream's programme by its number; 0 the first
 };
 
 void PrintTo(const Row& r, std::ostream* os)
@@ -142,13 +143,13 @@ TEST_P(Conformance, OutputHoldsTheSourcesPicturesAndSound)
 {
     const Row& row = GetParam();
     EngineHarness h;
-    if (row.sources.size() == 1) {
+    if (row.sources.size() == 1 && row.programme == 0) {
         ASSERT_EQ(h.Open(row.sources.front()), 0);
     } else {
         std::vector<std::wstring> list;
         for (const char* s : row.sources)
             list.push_back(WFixture(s));
-        ASSERT_EQ(h.view->OpenFileList(list), 0);
+        ASSERT_EQ(h.view->OpenFileList(list, row.programme), 0);
     }
     if (row.width)
         h.view->SetClipAndOutputSize(h.view->Clip(), row.width, row.height);
@@ -545,6 +546,76 @@ const Row kRows[] = {
      .picturePsnr = kExact,
      .soundSnr = kNone,
      .referenceFilter = "bwdif=mode=send_frame:deint=interlaced"},
+    // Transport streams: every sound format, 192-byte packets, a recording cut inside a group of
+    // pictures, a clock that wraps, lost packets and the programmes of a stream that carries two. The
+    // thresholds are those of the program-stream rows above; AAC sound encoded again from AAC
+    // measures 27.2 dB in its worst block (the ffmpeg program's aac from the same source: 19.6 dB).
+    // Lost video packets reach the decoder, which hides the damage as FFmpeg's own decode does.
+    {.name = "TsMpegAudioMkvH264",
+     .sources = {"conf/ts/mpa.ts"},
+     .setup = [](EngineHarness& h) { Mp4(h, 1, 0); },
+     .picturePsnr = 34,
+     .soundSnr = 20,
+     .edgeBlocks = 1},
+    {.name = "TsAdtsAacMp4",
+     .sources = {"conf/ts/aac.ts"},
+     .setup = [](EngineHarness& h) { Mp4(h, 0, 0); },
+     .picturePsnr = 34,
+     .soundSnr = 20,
+     .edgeBlocks = 1},
+    {.name = "TsLatmAacAviPcm",
+     .sources = {"conf/ts/latm.ts"},
+     .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('D', 'I', 'B', ' ')); },
+     .picturePsnr = kExact,
+     .soundSnr = 60},
+    {.name = "TsAc3AviPcm",
+     .sources = {"conf/ts/ac3.ts"},
+     .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('D', 'I', 'B', ' ')); },
+     .picturePsnr = kExact,
+     .soundSnr = 60},
+    {.name = "M2tsAc3AviPcm",
+     .sources = {"conf/ts/ac3.m2ts"},
+     .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('D', 'I', 'B', ' ')); },
+     .picturePsnr = kExact,
+     .soundSnr = 60},
+    // The run starts at the first I-frame after the cut and its sound ends with its last picture,
+    // inside the last block (52.5 dB there): that block is left out.
+    {.name = "TsCutInsideAGroupAviPcm",
+     .sources = {"conf/ts/midgop.ts"},
+     .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('D', 'I', 'B', ' ')); },
+     .picturePsnr = kExact,
+     .soundSnr = 60,
+     .edgeBlocks = 1},
+    {.name = "TsClockWrapsAviPcm",
+     .sources = {"conf/ts/wrap.ts"},
+     .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('D', 'I', 'B', ' ')); },
+     .picturePsnr = kExact,
+     .soundSnr = 60},
+    {.name = "TsClockWrapsRangeMp4",
+     .sources = {"conf/ts/wrap.ts"},
+     .setup = [](EngineHarness& h) { Mp4(h, 0, 0); },
+     .picturePsnr = 34,
+     .soundSnr = 20,
+     .edgeBlocks = 1,
+     .range = true},
+    {.name = "TsLostPacketsAviPcm",
+     .sources = {"conf/ts/lost.ts"},
+     .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('D', 'I', 'B', ' ')); },
+     .picturePsnr = kExact,
+     .soundSnr = 60},
+    {.name = "TsFirstProgramme",
+     .sources = {"conf/ts/two.ts"},
+     .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('D', 'I', 'B', ' ')); },
+     .picturePsnr = kExact,
+     .soundSnr = 60,
+     .referenceSource = "conf/mpa.mpg"},
+    {.name = "TsSecondProgramme",
+     .sources = {"conf/ts/two.ts"},
+     .setup = [](EngineHarness& h) { Avi(h, MakeFourCC('D', 'I', 'B', ' ')); },
+     .picturePsnr = kExact,
+     .soundSnr = 60,
+     .referenceSource = "conf/ac3_20.mpg",
+     .programme = 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Conformance, ::testing::ValuesIn(kRows),
