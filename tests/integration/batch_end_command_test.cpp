@@ -3,6 +3,7 @@
 // records are held against what the batch really did and wrote.
 #include "CliRun.h"
 #include "CommandRecorder.h"
+#include "EndCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,27 @@ TEST(BatchEndCommands, AFailingCommandIsReportedOnceAndLeavesTheExitStatus)
             EXPECT_EQ(run.output.find(line, at + 1), std::string::npos) << run.output;
         }
     }
+}
+
+// A list of files too long for one variable comes in the file alone: the command still starts.
+TEST(BatchEndCommands, AListTooLongForTheEnvironmentComesInTheFileAlone)
+{
+    TempFolder temp;
+    const CCommandRecorder record(temp.Path(), "record.sh");
+    ProjectEnd end{QStringLiteral("done"), 0, QStringLiteral("/p/long.ini"), {}};
+    std::vector<std::string> files;
+    while (end.outputs.join(u'\n').size() <= 2 * kOutputsInEnvironment) {
+        files.push_back("/videos/Vistrel/a long name for a picture " + std::to_string(files.size()) + ".jpg");
+        end.outputs << QString::fromStdString(files.back());
+    }
+    EXPECT_EQ(RunEndCommand(QString::fromStdString(record.Path()), end), QString());
+    const std::vector<RecordedCall> calls = record.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].env.at("VISTREL_OUTPUT_COUNT"), std::to_string(files.size()));
+    EXPECT_EQ(calls[0].env.count("VISTREL_OUTPUT_1"), 0u);
+    EXPECT_EQ(calls[0].env.count("VISTREL_OUTPUTS"), 0u);
+    EXPECT_EQ(calls[0].outputsFile, files);
+    EXPECT_EQ(calls[0].env.at("VISTREL_PROJECT"), "/p/long.ini");
 }
 
 } // namespace

@@ -233,13 +233,13 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
                 m_list->DeleteString(row);
                 break;
             }
-        RunCommand(m_onDone, [&] { return EndEnvironment(end); });
+        RunCommand(m_onDone, [&](const QString& command) { return RunEndCommand(command, end); });
     }
     journal.Finish();
     // Bat Stop ends a list as SIGINT ends vistrel-cli's batch.
     batch.exitStatus = m_bStop ? 130 : batch.failed > 0 ? 1 : 0;
     batch.status = BatchStatusOf(batch.exitStatus);
-    RunCommand(m_onListDone, [&] { return EndEnvironment(batch); });
+    RunCommand(m_onListDone, [&](const QString& command) { return RunEndCommand(command, batch); });
     m_start->setEnabled(true);
     m_stopButton->setEnabled(false);
     m_bCloseAllowed = TRUE;
@@ -253,12 +253,12 @@ void CBatDlg::Run(CBatchJournalWriter& journal)
     PerformEndAction(index);
 }
 
-void CBatDlg::RunCommand(const QLineEdit* field, const std::function<QProcessEnvironment()>& environment)
+void CBatDlg::RunCommand(const QLineEdit* field, const std::function<QString(const QString&)>& run)
 {
     const QString command = field->text().trimmed();
     if (command.isEmpty())
         return;
-    const QString failure = RunEndCommand(command, environment());
+    const QString failure = run(command);
     if (!failure.isEmpty())
         m_target.Log(failure.toStdWString());
 }

@@ -23,7 +23,6 @@
 #include "PathChooser.h"
 #include "PowerActions.h"
 
-#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <functional>
@@ -104,9 +103,9 @@ class CBatDlg : public CBaseDialog
     // Runs the list, recording it in the journal, then the end action.
     void Run(CBatchJournalWriter& journal);
     void PerformEndAction(int index);
-    // Runs a command field's command, if it names one, in the environment made for it; a failure goes
-    // to the log.
-    void RunCommand(const QLineEdit* field, const std::function<QProcessEnvironment()>& environment);
+    // Runs a command field's command, if it names one, through run (RunEndCommand with an outcome); a
+    // failure goes to the log.
+    void RunCommand(const QLineEdit* field, const std::function<QString(const QString&)>& run);
     // Asks for a power action; a refusal goes to the batch's log and to a message box.
     void PerformPowerAction(PowerAction action);
     QWidget* MainWindow() const;

@@ -85,6 +85,8 @@ const char* const kBatchOptions =
     "    VISTREL_OUTPUT_COUNT  the files it wrote; VISTREL_OUTPUT_1 ... VISTREL_OUTPUT_<count> each\n"
     "                          of them (video files first, then every image file)\n"
     "    VISTREL_OUTPUTS       the same paths, one a line\n"
+    "    VISTREL_OUTPUTS_FILE  a file of those lines, removed when the command ends; the two above\n"
+    "                          are left out when the paths take more than 64 KiB\n"
     "  when the batch ends (--on-batch-done):\n"
     "    VISTREL_STATUS        done, failed or interrupted\n"
     "    VISTREL_DONE_COUNT, VISTREL_FAILED_COUNT  the projects that succeeded and failed\n"

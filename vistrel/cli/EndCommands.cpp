@@ -21,9 +21,9 @@ QString StatusOf(JobState state)
     }
 }
 
-void Run(const QString& command, const QProcessEnvironment& environment, const CEndCommands::Report& report)
+// Reports the failure of a command that ran.
+void Reported(const QString& failure, const CEndCommands::Report& report)
 {
-    const QString failure = RunEndCommand(command, environment);
     if (!failure.isEmpty())
         report(QStringLiteral("vistrel-cli: ") + failure);
 }
@@ -45,7 +45,7 @@ void CEndCommands::ProjectEnded(const JobProgress& p, const Report& report)
     end.error = p.error;
     end.project = p.project;
     end.outputs = p.files;
-    Run(m_onDone, EndEnvironment(end), report);
+    Reported(RunEndCommand(m_onDone, end), report);
 }
 
 void CEndCommands::Count(const JobProgress& p)
@@ -63,5 +63,5 @@ void CEndCommands::BatchEnded(int exitStatus, const Report& report) const
     end.done = m_done;
     end.failed = m_failed;
     end.exitStatus = exitStatus;
-    Run(m_onBatchDone, EndEnvironment(end), report);
+    Reported(RunEndCommand(m_onBatchDone, end), report);
 }

@@ -12,6 +12,10 @@
 //                    VISTREL_OUTPUT_COUNT how many files it wrote; VISTREL_OUTPUT_1 ... _N each of
 //                                         them (its video files, then every image file in order)
 //                    VISTREL_OUTPUTS      the same paths, one a line
+//                    VISTREL_OUTPUTS_FILE a file of those lines, removed when the command ends
+//                   The numbered variables and VISTREL_OUTPUTS are left out when the paths take more
+//                   than kOutputsInEnvironment bytes: the system limits one variable to 128 KiB, and
+//                   a long image sequence would keep the command from starting.
 //   after a batch    VISTREL_STATUS       "done" (every project succeeded), "failed" (one failed) or
 //                                         "interrupted" (stopped by a signal or Bat Stop)
 //                    VISTREL_DONE_COUNT, VISTREL_FAILED_COUNT  projects that succeeded and failed
@@ -22,7 +26,6 @@
 // nothing of the batch moves on meanwhile. Needs a QCoreApplication. UI thread only.
 #pragma once
 
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -42,13 +45,12 @@ struct BatchEnd {
     int exitStatus = 0;
 };
 
+constexpr int kOutputsInEnvironment = 64 * 1024;
+
 // The batch's status word for its exit status.
 QString BatchStatusOf(int exitStatus);
 
-// The inherited environment with the outcome's variables.
-QProcessEnvironment EndEnvironment(const ProjectEnd& end);
-QProcessEnvironment EndEnvironment(const BatchEnd& end);
-
-// Runs command with environment and waits for it to end. Empty when it exited with status 0,
-// otherwise the line that reports the failure, naming the command and the reason.
-QString RunEndCommand(const QString& command, const QProcessEnvironment& environment);
+// Runs command with the outcome's environment and waits for it to end. Empty when it exited with
+// status 0, otherwise the line that reports the failure, naming the command and the reason.
+QString RunEndCommand(const QString& command, const ProjectEnd& end);
+QString RunEndCommand(const QString& command, const BatchEnd& end);

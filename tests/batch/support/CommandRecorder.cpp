@@ -43,6 +43,8 @@ CCommandRecorder::CCommandRecorder(const fs::path& folder, const std::string& na
                             << "n=$(ls " << calls << " | grep -c args)\n"
                             << "printf '%s\\0' \"$@\" > " << calls << "/$n.args\n"
                             << "env -0 > " << calls << "/$n.env\n"
+                            << "[ -z \"$VISTREL_OUTPUTS_FILE\" ] || cp \"$VISTREL_OUTPUTS_FILE\" " << calls
+                            << "/$n.outputs\n"
                             << tail << "\n";
     fs::permissions(m_script, fs::perms::owner_all);
 }
@@ -56,6 +58,7 @@ std::vector<RecordedCall> CCommandRecorder::Calls() const
         for (const std::string& entry : Split(Read(CallFile(m_calls, n, ".env")), '\0'))
             if (entry.rfind("VISTREL_", 0) == 0)
                 call.env[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+        call.outputsFile = Split(Read(CallFile(m_calls, n, ".outputs")), '\n');
         calls.push_back(call);
     }
     return calls;
@@ -70,5 +73,6 @@ std::vector<std::string> ListedOutputs(const RecordedCall& call)
     EXPECT_EQ(call.env.count("VISTREL_OUTPUT_" + std::to_string(count + 1)), 0u);
     const std::string joined = call.env.at("VISTREL_OUTPUTS");
     EXPECT_EQ(joined.empty() ? std::vector<std::string>() : Split(joined, '\n'), numbered);
+    EXPECT_EQ(call.outputsFile, numbered);
     return numbered;
 }

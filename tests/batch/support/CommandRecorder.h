@@ -10,6 +10,7 @@
 struct RecordedCall {
     std::vector<std::string> args;
     std::map<std::string, std::string> env; // the VISTREL_ variables
+    std::vector<std::string> outputsFile;   // the lines of VISTREL_OUTPUTS_FILE while the call ran
 };
 
 class CCommandRecorder
@@ -29,5 +30,5 @@ class CCommandRecorder
 };
 
 // The files a call's variables list, after checking them against each other: the count, each numbered
-// one and the lines of VISTREL_OUTPUTS.
+// one, the lines of VISTREL_OUTPUTS and those of VISTREL_OUTPUTS_FILE.
 std::vector<std::string> ListedOutputs(const RecordedCall& call);
