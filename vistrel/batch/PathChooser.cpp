@@ -1,6 +1,7 @@
 #include "PathChooser.h"
 
 #include "Lang.h"
+#include "SourceFilter.h"
 
 #include <QFileDialog>
 
@@ -28,7 +29,7 @@ QStringList QtNameFilters(const QString& filter)
 
 QString Mpeg2SourceFilter()
 {
-    return QStringLiteral("MPEG-2 (*.VOB;*.mpg;*.mpeg)|*.VOB;*.MPG;*.MPEG|") +
+    return QString::fromWCharArray(kMpeg2SourceFilter) +
            LangText("すべてのファイル  (*.*)|*.*|", "all (*.*)|*.*|");
 }
 

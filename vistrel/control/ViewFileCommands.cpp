@@ -6,6 +6,7 @@
 #include "ErrorNumbers.h"
 #include "Lang.h"
 #include "ResImgFile.h"
+#include "SourceFilter.h"
 #include "TextConv.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
@@ -16,7 +17,6 @@
 namespace
 {
 
-constexpr const wchar_t* kSourceFilter = L"MPEG-2 (*.VOB;*.mpg;*.mpeg)|*.VOB;*.MPG;*.MPEG|";
 constexpr const wchar_t* kImageFilter =
     L"JPG (*.JPG)|*.JPG; *.JPEG|BMP (*.BMP)|*.BMP|TIF (*.TIF)|*.TIF; *.TIFF|PNG (*.PNG)|*.PNG|";
 
@@ -41,7 +41,7 @@ void CVistrelView::OnOpen()
         return;
     SaveFileRequest request;
     request.filter =
-        kSourceFilter + LangText("すべてのファイル  (*.*)|*.*|", "all (*.*)|*.*|").toStdWString();
+        kMpeg2SourceFilter + LangText("すべてのファイル  (*.*)|*.*|", "all (*.*)|*.*|").toStdWString();
     request.fileName = m_doc.GetPathName();
     if (!m_host.AskOpenFile(request))
         return;
