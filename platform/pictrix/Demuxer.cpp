@@ -9,6 +9,7 @@ namespace
 {
 constexpr int kIoBufferBytes = 64 * 1024;
 constexpr std::size_t kMaxTracks = 8;
+constexpr std::size_t kMaxSubtitles = 32;
 
 bool IsMpegVideo(const AVStream* st)
 {
@@ -105,6 +106,7 @@ int Demuxer::Open(const JoinedStream& stream, int programme)
         return PICTRIX_ERR_NO_VIDEO;
     }
     FindTracks();
+    FindSubtitles();
     ReadUsedStreams();
     return PICTRIX_OK;
 }
@@ -113,7 +115,8 @@ void Demuxer::ReadUsedStreams()
 {
     for (unsigned i = 0; i < m_fmt->nb_streams; ++i) {
         AVStream* st = m_fmt->streams[i];
-        const bool used = st == m_video || std::find(m_tracks.begin(), m_tracks.end(), st) != m_tracks.end();
+        const bool used = st == m_video || st == Subtitle() ||
+                          std::find(m_tracks.begin(), m_tracks.end(), st) != m_tracks.end();
         st->discard = used ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
 }
@@ -182,6 +185,32 @@ void Demuxer::FindTracks()
         m_tracks.resize(kMaxTracks);
 }
 
+void Demuxer::FindSubtitles()
+{
+    m_subtitles.clear();
+    for (unsigned i = 0; i < m_fmt->nb_streams; ++i) {
+        AVStream* st = m_fmt->streams[i];
+        if (InProgramme(st) && st->codecpar->codec_id == AV_CODEC_ID_DVD_SUBTITLE)
+            m_subtitles.push_back(st);
+    }
+    std::stable_sort(m_subtitles.begin(), m_subtitles.end(),
+                     [](const AVStream* a, const AVStream* b) { return a->id < b->id; });
+    if (m_subtitles.size() > kMaxSubtitles)
+        m_subtitles.resize(kMaxSubtitles);
+}
+
+void Demuxer::ChooseSubtitle(int subtitle)
+{
+    m_subtitle = subtitle;
+}
+
+AVStream* Demuxer::Subtitle() const
+{
+    if (m_subtitle < 0 || static_cast<std::size_t>(m_subtitle) >= m_subtitles.size())
+        return nullptr;
+    return m_subtitles[static_cast<std::size_t>(m_subtitle)];
+}
+
 void Demuxer::Close()
 {
     if (m_fmt)
@@ -192,6 +221,7 @@ void Demuxer::Close()
     }
     m_video = nullptr;
     m_tracks.clear();
+    m_subtitles.clear();
     m_programmes.clear();
     m_programme = 0;
 }

@@ -36,7 +36,7 @@ class Demuxer
     bool SeekBytes(std::uint64_t pos);
     // Reads only the stream at index until the next seek: the others are neither parsed nor copied.
     void ReadOnly(int index);
-    // Reads the video and the audio tracks again.
+    // Reads the video, the audio tracks and the chosen subtitle stream again.
     void ReadUsedStreams();
 
     AVFormatContext* Format() const { return m_fmt; }
@@ -46,6 +46,10 @@ class Demuxer
     const std::vector<AVStream*>& Tracks() const { return m_tracks; }
     AVStream* Track(int track) const;
     int TrackIndex(int track) const;
+    // DVD subtitle streams in stream-id order; at most 32. The chosen one (-1: none) is read.
+    const std::vector<AVStream*>& Subtitles() const { return m_subtitles; }
+    void ChooseSubtitle(int subtitle);
+    AVStream* Subtitle() const;
     // Start time of the video in its time base (0 when unknown).
     std::int64_t VideoStart() const;
 
@@ -62,6 +66,7 @@ class Demuxer
     bool InProgramme(const AVStream* st) const;
     AVStream* FindVideo() const;
     void FindTracks();
+    void FindSubtitles();
 
     const JoinedStream* m_stream = nullptr;
     std::uint64_t m_cursor = 0;
@@ -70,6 +75,8 @@ class Demuxer
     AVFormatContext* m_fmt = nullptr;
     AVStream* m_video = nullptr;
     std::vector<AVStream*> m_tracks;
+    std::vector<AVStream*> m_subtitles;
+    int m_subtitle = -1;
     std::vector<const AVProgram*> m_programmes;
     int m_programme = 0;
 };

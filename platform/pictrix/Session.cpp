@@ -102,6 +102,10 @@ void Session::CloseStream()
     m_video.Close();
     m_audio.Close();
     m_audioStreamIndex = -1;
+    m_subtitlePath.Close();
+    m_subtitleStreamIndex = -1;
+    m_subtitleShown.reset();
+    m_subtitleOut.clear();
     m_stream.Close();
     m_index.Clear();
     m_spans.clear();
@@ -138,6 +142,7 @@ int Session::OpenList()
     }
     m_frameDuration = 0;
     m_status.streamLength = m_stream.Length();
+    OpenSubtitlePath();
     Reposition(0);
     return m_openError;
 }
@@ -230,6 +235,106 @@ int Session::GetAspectText(char* buffer) const
 int Session::GetTrackText(int track, char* buffer) const
 {
     return CopyText(TrackText(m_demux.Track(track)), buffer);
+}
+
+int Session::GetSubtitleText(int index, char* buffer) const
+{
+    const auto& subtitles = m_demux.Subtitles();
+    const bool held = index >= 0 && static_cast<std::size_t>(index) < subtitles.size();
+    return CopyText(held ? SubtitleText(subtitles[static_cast<std::size_t>(index)]) : std::string(), buffer);
+}
+
+// ---- Subtitles ----
+
+int Session::SetSubtitle(int index)
+{
+    if (index < PICTRIX_SUBTITLE_NONE || index > 31)
+        return 1;
+    m_subtitle = index;
+    if (m_demux.IsOpen())
+        OpenSubtitlePath();
+    return 0;
+}
+
+// The decoder follows the choice; the demuxer reads the stream from the next packet on, unless an
+// audio-only run reads its track alone.
+void Session::OpenSubtitlePath()
+{
+    m_demux.ChooseSubtitle(m_subtitle);
+    const AVStream* stream = m_demux.Subtitle();
+    const int wanted = stream ? stream->index : -1;
+    if (m_onlyStream < 0)
+        m_demux.ReadUsedStreams();
+    if (wanted == m_subtitleStreamIndex)
+        return;
+    m_subtitlePath.Close();
+    m_subtitleStreamIndex = -1;
+    m_subtitleShown.reset();
+    m_subtitleOut.clear();
+    const AVStream* video = m_demux.Video();
+    if (stream &&
+        m_subtitlePath.Open(stream, video->time_base, video->codecpar->width, video->codecpar->height))
+        m_subtitleStreamIndex = wanted;
+}
+
+int Session::GetSubtitleImage(PictrixSubtitleImage* image) const
+{
+    if (!image || !m_subtitleShown)
+        return 1;
+    image->pixels = m_subtitleShown->pixels.data();
+    image->x = m_subtitleShown->x;
+    image->y = m_subtitleShown->y;
+    image->width = m_subtitleShown->width;
+    image->height = m_subtitleShown->height;
+    image->forced = m_subtitleShown->forced ? 1 : 0;
+    return 0;
+}
+
+int Session::GetSubtitlePacket(int index, PictrixSubtitlePacket* packet) const
+{
+    if (!packet || index < 0 || static_cast<std::size_t>(index) >= m_subtitleOut.size())
+        return 1;
+    const SubtitlePacket& held = m_subtitleOut[static_cast<std::size_t>(index)];
+    const AVRational micro{1, 1000000};
+    const AVRational video = m_demux.Video()->time_base;
+    packet->data = held.data.data();
+    packet->bytes = static_cast<int>(held.data.size());
+    packet->start = m_cur.pts == AV_NOPTS_VALUE ? 0 : av_rescale_q(held.pts - m_cur.pts, video, micro);
+    packet->duration = av_rescale_q(held.duration, video, micro);
+    return 0;
+}
+
+// The time up to which the stream has been read: a picture whose subtitle is stored after it waits
+// for it. Pictures are stored ahead of their time, so the decoding times of the video move it.
+void Session::FollowReadTime(const AVPacket* pkt)
+{
+    const bool video = pkt->stream_index == m_demux.VideoIndex();
+    const std::int64_t time = video ? pkt->dts : pkt->pts;
+    if (time == AV_NOPTS_VALUE)
+        return;
+    const std::int64_t read = av_rescale_q(time, m_demux.Format()->streams[pkt->stream_index]->time_base,
+                                           m_demux.Video()->time_base);
+    if (m_readTime == AV_NOPTS_VALUE || read > m_readTime)
+        m_readTime = read;
+}
+
+void Session::HandleSubtitlePacket(AVPacket* pkt)
+{
+    m_pktPending = false;
+    if (!m_silent && IsAudioOnly())
+        return;
+    m_subtitlePath.Decode(pkt);
+    DeliverPictures();
+}
+
+void Session::TakeSubtitle(const DecodedPicture& picture)
+{
+    m_subtitleOut.clear();
+    m_subtitleShown.reset();
+    if (m_subtitleStreamIndex < 0 || picture.pts == AV_NOPTS_VALUE)
+        return;
+    m_subtitlePath.TakePackets(picture.pts + m_frameDuration, m_subtitleOut);
+    m_subtitleShown = m_subtitlePath.VisibleAt(picture.pts);
 }
 
 PictrixBitmapHeader Session::GetFrameHeader() const
@@ -392,6 +497,8 @@ void Session::Reposition(std::uint64_t pos)
     m_sent.clear();
     ClearPictureQueue();
     m_audioReadEnd = AV_NOPTS_VALUE;
+    m_readTime = AV_NOPTS_VALUE;
+    m_subtitlePath.Reset();
     av_packet_unref(m_pkt);
     m_pktPending = false;
     m_eof = false;
@@ -467,11 +574,15 @@ bool Session::Step()
             return true;
         }
         JoinClocks(m_pkt);
+        if (m_subtitleStreamIndex >= 0)
+            FollowReadTime(m_pkt);
     }
     if (m_pkt->stream_index == m_demux.VideoIndex())
         HandleVideoPacket(m_pkt);
     else if (m_pkt->stream_index == m_demux.TrackIndex(m_track))
         HandleAudioPacket(m_pkt);
+    else if (m_pkt->stream_index == m_subtitleStreamIndex)
+        HandleSubtitlePacket(m_pkt);
     else
         m_pktPending = false;
     return true;
@@ -683,13 +794,18 @@ void Session::QueueDecoded()
 // The audio of a program stream is stored behind the pictures of the same time, so a picture waits
 // until the audio up to its end has been read; then a run that ends at any picture has all of that
 // picture's sound. A few pictures at most wait (the multiplexer's delay); at the end of the data none.
+// So does a picture while a chosen subtitle stream has not been read up to its end.
 bool Session::HoldPicture(const DecodedPicture& picture) const
 {
-    if (m_silent || m_eof || IsAudioOnly() || m_audioStreamIndex < 0 || !PcmWanted())
+    if (m_silent || m_eof || IsAudioOnly() || m_queue.size() >= kMaxHeldPictures ||
+        picture.pts == AV_NOPTS_VALUE)
         return false;
-    if (m_queue.size() >= kMaxHeldPictures || picture.pts == AV_NOPTS_VALUE)
+    const std::int64_t end = picture.pts + m_frameDuration;
+    if (m_subtitleStreamIndex >= 0 && (m_readTime == AV_NOPTS_VALUE || m_readTime < end))
+        return true;
+    if (m_audioStreamIndex < 0 || !PcmWanted())
         return false;
-    return m_audioReadEnd == AV_NOPTS_VALUE || m_audioReadEnd < picture.pts + m_frameDuration;
+    return m_audioReadEnd == AV_NOPTS_VALUE || m_audioReadEnd < end;
 }
 
 void Session::DeliverPictures()
@@ -724,6 +840,7 @@ void Session::DeliverPicture(const DecodedPicture& picture)
     const std::int64_t reported = ReportedPosition(picture.pos, picture.bidir);
     if (m_silent)
         return;
+    TakeSubtitle(picture);
     if (m_audioStreamIndex >= 0 && !m_sync.HasOrigin() && picture.pts != AV_NOPTS_VALUE) {
         const AVStream* track = m_demux.Format()->streams[m_audioStreamIndex];
         m_sync.SetOrigin(av_rescale_q(picture.pts, m_demux.Video()->time_base, track->time_base));

@@ -8,6 +8,7 @@
 #include "FileClocks.h"
 #include "IFrameIndex.h"
 #include "JoinedStream.h"
+#include "SubtitlePath.h"
 #include "VideoPath.h"
 #include "pictrix.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,6 +74,14 @@ class Session
     int GetProgramme() const { return m_demux.Programme(); }
     int GetProgrammeNumber(int index) const { return m_demux.ProgrammeNumber(index); }
     int GetDamagedCount() const { return static_cast<int>(m_damaged.size()); }
+    int GetSubtitleCount() const { return static_cast<int>(m_demux.Subtitles().size()); }
+    int GetSubtitleText(int index, char* buffer) const;
+    int SetSubtitle(int index);
+    int GetSubtitle() const { return m_subtitle; }
+    const char* GetSubtitleHeader() const { return m_subtitlePath.Header().c_str(); }
+    int GetSubtitleImage(PictrixSubtitleImage* image) const;
+    int GetSubtitlePacketCount() const { return static_cast<int>(m_subtitleOut.size()); }
+    int GetSubtitlePacket(int index, PictrixSubtitlePacket* packet) const;
 
   private:
     // The picture shown last and the I-frame it belongs to in display order.
@@ -101,6 +111,10 @@ class Session
     void DrainVideo();
     void HandleVideoPacket(AVPacket* pkt);
     void HandleAudioPacket(AVPacket* pkt);
+    void OpenSubtitlePath();
+    void FollowReadTime(const AVPacket* pkt);
+    void HandleSubtitlePacket(AVPacket* pkt);
+    void TakeSubtitle(const DecodedPicture& picture);
     void ReadOnlyTrack();
     void ReadEveryStream();
     void FollowTrack(const AVPacket* pkt);
@@ -146,6 +160,15 @@ class Session
     bool m_rawFailed = false;          // the extracted file could not be written completely
     std::vector<AVPacket*> m_rawAhead; // owned: sound stored ahead of the start I-frame
     int m_audioStreamIndex = -1;       // stream the audio path is open for
+
+    // Subtitles: the chosen stream, its decoder, the time read up to (video time base) and what the
+    // latest picture shows and brings.
+    int m_subtitle = PICTRIX_SUBTITLE_NONE;
+    int m_subtitleStreamIndex = -1;
+    SubtitlePath m_subtitlePath;
+    std::int64_t m_readTime = AV_NOPTS_VALUE;
+    std::shared_ptr<const SubtitleImage> m_subtitleShown;
+    std::vector<SubtitlePacket> m_subtitleOut;
 
     // Reading state.
     AVPacket* m_pkt = nullptr;

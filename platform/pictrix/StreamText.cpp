@@ -84,3 +84,16 @@ std::string RawExtension(const AVStream* track)
         return std::string(".") + avcodec_get_name(track->codecpar->codec_id);
     }
 }
+
+std::string SubtitleText(const AVStream* subtitle)
+{
+    if (!subtitle)
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "DVD subtitle 0x%X", static_cast<unsigned>(subtitle->id));
+    std::string out = text;
+    const AVDictionaryEntry* language = av_dict_get(subtitle->metadata, "language", nullptr, 0);
+    if (language && language->value[0])
+        out += std::string(" (") + language->value + ")";
+    return out;
+}

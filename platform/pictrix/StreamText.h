@@ -13,3 +13,6 @@ std::string AspectText(const AVStream* video);
 std::string TrackText(const AVStream* track);
 // Extension of an unconverted extracted track: ".ac3", ".mpa", ".dts", ".pcm", ".aac", ".latm".
 std::string RawExtension(const AVStream* track);
+// One DVD subtitle stream: its stream id (the PID in a transport stream) and language, e.g.
+// "DVD subtitle 0x20 (eng)".
+std::string SubtitleText(const AVStream* subtitle);

@@ -171,4 +171,36 @@ int Pictrix_GetDamagedCount(void)
     return State().GetDamagedCount();
 }
 
+int Pictrix_GetSubtitleCount(void)
+{
+    return State().GetSubtitleCount();
+}
+int Pictrix_GetSubtitleText(int index, char* buffer)
+{
+    return State().GetSubtitleText(index, buffer);
+}
+int Pictrix_SetSubtitle(int index)
+{
+    return State().SetSubtitle(index);
+}
+int Pictrix_GetSubtitle(void)
+{
+    return State().GetSubtitle();
+}
+const char* Pictrix_GetSubtitleHeader(void)
+{
+    return State().GetSubtitleHeader();
+}
+int Pictrix_GetSubtitleImage(PictrixSubtitleImage* image)
+{
+    return State().GetSubtitleImage(image);
+}
+int Pictrix_GetSubtitlePacketCount(void)
+{
+    return State().GetSubtitlePacketCount();
+}
+int Pictrix_GetSubtitlePacket(int index, PictrixSubtitlePacket* packet)
+{
+    return State().GetSubtitlePacket(index, packet);
+}
 } // extern "C"

@@ -114,6 +114,28 @@ enum {
     PICTRIX_DEINT_FIELDS = 2      /* every picture, one per field: twice the picture rate */
 };
 
+/* The subtitle visible on the latest picture (GetSubtitleImage): pixels as 32-bit 0xAARRGGBB values
+ * (bytes B, G, R, A on this little-endian platform), straight alpha, rows top-down, width apart, placed
+ * at x, y of the picture counted from its top-left corner. */
+typedef struct PictrixSubtitleImage {
+    const uint32_t* pixels;
+    int x;
+    int y;
+    int width;
+    int height;
+    int forced; /* nonzero: the stream marks it as shown even when subtitles are off */
+} PictrixSubtitleImage;
+
+/* One packet of the chosen subtitle stream as stored (GetSubtitlePacket), for copying. */
+typedef struct PictrixSubtitlePacket {
+    const unsigned char* data;
+    int bytes;
+    int64_t start;    /* microseconds from the latest picture's time; negative when it began before */
+    int64_t duration; /* microseconds the packet says it is shown; 0 when it does not say */
+} PictrixSubtitlePacket;
+
+#define PICTRIX_SUBTITLE_NONE (-1)
+
 typedef int (*PictrixCallback)(int event);
 
 /* Resets the decoder; returns 0. */
@@ -200,6 +222,31 @@ PICTRIX_API int Pictrix_GetProgrammeNumber(int index);
  * once however often it is read: damaged sound is skipped, damaged video goes to the decoder, which
  * hides the damage. */
 PICTRIX_API int Pictrix_GetDamagedCount(void);
+/* DVD subtitle streams (sub-pictures: 0x20-0x3F of a program stream, and those of the open programme of
+ * a transport stream) found when the stream was opened, in stream-id order; at most 32. */
+PICTRIX_API int Pictrix_GetSubtitleCount(void);
+/* Description of subtitle stream index, e.g. "DVD subtitle 0x20 (eng)"; empty when out of range.
+ * Returns the text length. */
+PICTRIX_API int Pictrix_GetSubtitleText(int index, char* buffer);
+/* Chooses the subtitle stream the runs decode, by index, or PICTRIX_SUBTITLE_NONE (the default); kept
+ * across OpenList, an index the stream does not hold reads none. Without a choice subtitles are not
+ * read at all. With one, a picture may wait for the subtitle packets stored after it (a few at most).
+ * Its palette is the one the stream carries, else the 16 colours of FFmpeg's dvdsub encoder (black,
+ * blue, green, red, yellow, magenta, cyan, white, olive, light blue, purple, light green, teal,
+ * pink, dark grey, light grey). Returns 0, nonzero for an index below -1 or above 31. */
+PICTRIX_API int Pictrix_SetSubtitle(int index);
+PICTRIX_API int Pictrix_GetSubtitle(void);
+/* The chosen stream's header as FFmpeg's decoder and Matroska read it ("size: WxH" and "palette:"
+ * lines); empty when none is chosen. Valid until the choice or the stream changes. */
+PICTRIX_API const char* Pictrix_GetSubtitleHeader(void);
+/* During event 1: the subtitle visible on that picture. Fills image and returns 0; nonzero when none
+ * is (image untouched). The pixels stay valid until the next picture or Seek. */
+PICTRIX_API int Pictrix_GetSubtitleImage(PictrixSubtitleImage* image);
+/* During event 1: the packets of the chosen stream that begin before the end of that picture and were
+ * not given with an earlier one; GetSubtitlePacket fills packet index and returns 0, nonzero when out
+ * of range. Valid until the next picture. */
+PICTRIX_API int Pictrix_GetSubtitlePacketCount(void);
+PICTRIX_API int Pictrix_GetSubtitlePacket(int index, PictrixSubtitlePacket* packet);
 
 #ifdef __cplusplus
 }
