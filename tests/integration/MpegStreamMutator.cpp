@@ -1,6 +1,8 @@
-// libFuzzer's custom mutator for program streams: mutations that keep the stream's shape in view
-// (cuts, flipped bytes, packets swapped, a huge or a zero length declared in a pack or PES header,
-// an empty packet put in), or libFuzzer's own.
+// libFuzzer's custom mutator for program and transport streams: mutations that keep the stream's
+// shape in view, or libFuzzer's own. Program streams: cuts, flipped bytes, packets swapped, a huge or
+// a zero length declared in a pack or PES header, an empty packet put in. Transport streams: what a
+// broadcast recording suffers: packets lost, repeated or swapped, the transport error flag, broken
+// continuity counters, flipped bytes in packet headers.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -65,12 +67,55 @@ std::size_t InsertEmptyPacket(std::uint8_t* data, std::size_t size, std::size_t 
     return size + kBytes;
 }
 
+constexpr std::size_t kTsPacket = 188;
+constexpr std::uint8_t kTsSync = 0x47;
+
+bool IsTransportStream(const std::uint8_t* data, std::size_t size)
+{
+    return size >= 2 * kTsPacket && data[0] == kTsSync && data[kTsPacket] == kTsSync;
+}
+
+std::size_t MutateTransportStream(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                  std::minstd_rand& rng)
+{
+    const std::size_t packets = size / kTsPacket;
+    const std::size_t at = (rng() % packets) * kTsPacket;
+    switch (rng() % 7) {
+    case 0: // a packet lost
+        std::memmove(data + at, data + at + kTsPacket, size - at - kTsPacket);
+        return size - kTsPacket;
+    case 1: // a packet repeated
+        if (size + kTsPacket > maxSize)
+            return size;
+        std::memmove(data + at + kTsPacket, data + at, size - at);
+        return size + kTsPacket;
+    case 2: // neighbours swapped
+        if (at + 2 * kTsPacket <= size)
+            std::swap_ranges(data + at, data + at + kTsPacket, data + at + kTsPacket);
+        return size;
+    case 3: // the transport error flag
+        data[at + 1] |= 0x80;
+        return size;
+    case 4: // a broken continuity counter
+        data[at + 3] ^= static_cast<std::uint8_t>(1 + rng() % 15);
+        return size;
+    case 5: // flipped bytes in a header and its adaptation field
+        for (unsigned n = 1 + rng() % 4; n > 0; --n)
+            data[at + 1 + rng() % 11] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+        return size;
+    default:
+        return LLVMFuzzerMutate(data, size, maxSize);
+    }
+}
+
 } // namespace
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
                                                unsigned seed)
 {
     std::minstd_rand rng(seed);
+    if (IsTransportStream(data, size))
+        return MutateTransportStream(data, size, maxSize, rng);
     const std::vector<std::size_t> starts = PacketStarts(data, size);
     const auto anyStart = [&] { return starts[rng() % starts.size()]; };
     switch (starts.empty() || size == 0 ? 5 : rng() % 6) {
