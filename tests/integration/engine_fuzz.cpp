@@ -1,6 +1,6 @@
-// Fuzz target: a program or transport stream through a whole play of the controller on the headless host, with
-// AVI (Motion JPEG and PCM sound), WMV, JPEG and PNG outputs, in a temporary folder of its own that
-// goes with the run.
+// Fuzz target: a program or transport stream through a whole play of the controller on the headless host,
+// with AVI (Motion JPEG and PCM sound), WMV, JPEG and PNG outputs, in a temporary folder of its own that goes
+// with the run.
 #include "EngineHarness.h"
 
 #include "avi/EncAVI2.h"

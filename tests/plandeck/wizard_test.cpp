@@ -301,8 +301,8 @@ TEST_F(WizardTest, SourceListTakesAddedAndDroppedFilesAndDeletes)
     auto* page = Current<C1PlandeckDlg>(*sheet);
     chooser.files = {"/dvd/a.vob", "/dvd/d.vob"};
     page->OnAdd();
-    EXPECT_TRUE(chooser.filters.front().startsWith(
-        QStringLiteral("MPEG-2 (*.VOB;*.mpg;*.mpeg;*.ts;*.m2ts;*.mts;*.m2t)|*.VOB;*.MPG;*.MPEG;*.TS;*.M2TS;*.MTS;*.M2T|")));
+    EXPECT_TRUE(chooser.filters.front().startsWith(QStringLiteral(
+        "MPEG-2 (*.VOB;*.mpg;*.mpeg;*.ts;*.m2ts;*.mts;*.m2t)|*.VOB;*.MPG;*.MPEG;*.TS;*.M2TS;*.MTS;*.M2T|")));
     page->List()->setCurrentRow(1);
     chooser.files = {"/dvd/b.vob", "/dvd/c.vob"};
     page->OnAdd();

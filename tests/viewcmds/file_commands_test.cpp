@@ -40,7 +40,10 @@ TEST(OpenCommand, OffersTheSourceFilterAndOpensTheChosenFile)
         return true;
     };
     h.view->OnCommand(cmd::kOpen);
-    EXPECT_EQ(asked.filter, L"MPEG-2 (*.VOB;*.mpg;*.mpeg;*.ts;*.m2ts;*.mts;*.m2t)|*.VOB;*.MPG;*.MPEG;*.TS;*.M2TS;*.MTS;*.M2T|all (*.*)|*.*|");
+    EXPECT_EQ(
+        asked.filter,
+        L"MPEG-2 (*.VOB;*.mpg;*.mpeg;*.ts;*.m2ts;*.mts;*.m2t)|*.VOB;*.MPG;*.MPEG;*.TS;*.M2TS;*.MTS;*.M2T|all "
+        L"(*.*)|*.*|");
     EXPECT_TRUE(asked.defaultExtension.empty());
     EXPECT_EQ(h.doc->m_strSource, WFixture("lpcm.mpg"));
     EXPECT_TRUE(h.host.errorBoxes.empty());

@@ -236,9 +236,13 @@ TEST_F(ListDlgTest, AddedFilesGoBeforeTheSelectionWithTheMpeg2Filter)
         chooser.files = {"/v/b.VOB", "/v/c.VOB"};
         dialog->OnFileAdd();
         EXPECT_EQ(Items(), (QStringList{"/v/a.VOB", "/v/b.VOB", "/v/c.VOB", "/v/d.VOB"}));
-        EXPECT_EQ(chooser.filters.front(), QStringLiteral("MPEG-2 (*.VOB;*.mpg;*.mpeg;*.ts;*.m2ts;*.mts;*.m2t)|*.VOB;*.MPG;*.MPEG;*.TS;*.M2TS;*.MTS;*.M2T|") +
-                                               (japanese ? QStringLiteral("すべてのファイル  (*.*)|*.*|")
-                                                         : QStringLiteral("all (*.*)|*.*|")));
+        EXPECT_EQ(
+            chooser.filters.front(),
+            QStringLiteral(
+                "MPEG-2 "
+                "(*.VOB;*.mpg;*.mpeg;*.ts;*.m2ts;*.mts;*.m2t)|*.VOB;*.MPG;*.MPEG;*.TS;*.M2TS;*.MTS;*.M2T|") +
+                (japanese ? QStringLiteral("すべてのファイル  (*.*)|*.*|")
+                          : QStringLiteral("all (*.*)|*.*|")));
         dialog->List()->SetCurSel(-1);
         chooser.files = {"/v/e.VOB"};
         dialog->OnFileAdd();
