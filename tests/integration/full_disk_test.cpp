@@ -123,7 +123,7 @@ std::vector<std::string> Images(const char* type)
 INSTANTIATE_TEST_SUITE_P(
     Writers, FullDisk,
     ::testing::Values(FullDiskCase{"AviVideo", ".avi", 0, {}, 2000 * 1024, 2006, ".avi"},
-                      FullDiskCase{"AviSound", ".avi", 1, {}, 300 * 1024, 2115, ".avi"},
+                      FullDiskCase{"AviSound", ".avi", 1, {}, 150 * 1024, 2115, ".avi"},
                       FullDiskCase{"AviWhileFinishing", ".avi", 0, {}, -4096, 2006, ".avi"},
                       FullDiskCase{"Wmv", ".wmv", 0, {}, 400 * 1024, 809, ".wmv"},
                       FullDiskCase{"WmvWhileFinishing", ".wmv", 0, {}, -4096, 807, ".wmv"},
