@@ -35,6 +35,7 @@ bool Deinterlacer::Build(const AVFrame* frame, AVRational timeBase)
     m_graph = avfilter_graph_alloc();
     if (!m_graph)
         return false;
+    // One thread: the decoder's own threads already keep every core busy.
     m_graph->nb_threads = 1;
     char args[160];
     const AVRational aspect =
