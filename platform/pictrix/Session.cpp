@@ -506,6 +506,7 @@ void Session::Reposition(std::uint64_t pos)
     m_clocks.Reset();
     DropRawAhead();
     m_drainVideo = false;
+    m_sequenceSize = SequenceSize{};
     m_startPos = pos;
     m_fromStart = pos == 0;
     m_lastKey = -1;
@@ -657,6 +658,18 @@ void Session::DrainVideo()
     DeliverPictures();
 }
 
+// A sequence header with another picture size inside one stream is a seam like that between two
+// files of a list: the pictures of the old size all come out before the first of the new.
+bool Session::PictureSizeChanges(const AVPacket* pkt)
+{
+    SequenceSize size;
+    if (!ReadSequenceSize(pkt->data, static_cast<std::size_t>(pkt->size), size))
+        return false;
+    const bool changes = m_sequenceSize.width > 0 && !(size == m_sequenceSize);
+    m_sequenceSize = size;
+    return changes;
+}
+
 void Session::HandleVideoPacket(AVPacket* pkt)
 {
     const bool key = IFrameIndex::IsKey(pkt);
@@ -686,7 +699,7 @@ void Session::HandleVideoPacket(AVPacket* pkt)
         ReadOnlyTrack();
         return;
     }
-    if (m_drainVideo)
+    if (PictureSizeChanges(pkt) || m_drainVideo)
         DrainVideo();
     ReceivePictures(); // pictures left over when an event function ended the last step
     m_video.Send(pkt);

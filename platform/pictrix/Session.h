@@ -8,6 +8,7 @@
 #include "FileClocks.h"
 #include "IFrameIndex.h"
 #include "JoinedStream.h"
+#include "SequenceHeader.h"
 #include "SubtitlePath.h"
 #include "VideoPath.h"
 #include "pictrix.h"
@@ -109,6 +110,7 @@ class Session
     bool SkipDamaged(const AVPacket* pkt);
     bool FileSpan(std::uint64_t fileBase, PictureSpan& span);
     void DrainVideo();
+    bool PictureSizeChanges(const AVPacket* pkt);
     void HandleVideoPacket(AVPacket* pkt);
     void HandleAudioPacket(AVPacket* pkt);
     void OpenSubtitlePath();
@@ -177,6 +179,7 @@ class Session
     bool m_waitKey = true;           // skip until the start I-frame
     bool m_drainVideo = false;       // a file with a clock of its own begins: its pictures follow all
                                      // of the previous file's
+    SequenceSize m_sequenceSize;     // of the last sequence header sent to the decoder
     std::uint64_t m_startPos = 0;    // its position is at or after this
     bool m_fromStart = true;         // the run starts at the beginning of the stream
     std::int64_t m_lastKey = -1;     // key packet read last without a jump

@@ -98,6 +98,25 @@ TEST(PictrixTransport, ProgrammeChoiceOpensThatProgrammesStreams)
     EXPECT_EQ(Pictrix_GetProgrammeCount(), 1) << "a program stream is one programme";
 }
 
+// A sequence header with another size inside one stream is a seam: the decoder gives out every
+// picture of the old size before the first of the new (FFmpeg's own decode of the whole stream loses
+// one), so the pictures are those of the two recordings decoded apart.
+TEST(PictrixTransport, ASizeChangeInsideTheStreamLosesNoPicture)
+{
+    ASSERT_EQ(OpenSource({Fixture("conf/ts/sizechange.ts")}), 0);
+    RunOptions options;
+    options.keepBits = true;
+    const RunLog log = DecodeRun(options);
+    ASSERT_EQ(log.pictures.size(), 100u);
+    FfmpegPictures first(Fixture("conf/ts/qcif.ts"), 176, 144);
+    FfmpegPictures second(Fixture("conf/ts/noaudio.ts"), 352, 240);
+    std::vector<std::uint8_t> expected;
+    for (std::size_t i = 0; i < log.pictures.size(); ++i) {
+        ASSERT_TRUE((i < 25 ? first : second).Next(expected)) << "picture " << i;
+        ASSERT_EQ(MaxDifference(log.pictures[i], expected), 0) << "picture " << i;
+    }
+}
+
 // Lost video packets are counted once however often they are read, and every picture still comes
 // out; lost sound is skipped and its time filled with silence, so the sound keeps its length.
 TEST(PictrixTransport, DamagedPacketsAreCountedAndSoundIsSkipped)
