@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@ struct CEncMp4::Codecs {
     AVCodecContext* audio = nullptr;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
+    AVStream* subtitleStream = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* audioFrame = nullptr;
     AVAudioFifo* audioFifo = nullptr; // samples waiting for a whole audio frame
@@ -219,6 +221,22 @@ int CEncMp4::OpenOutput()
         audio->time_base = m_c->audio->time_base;
         m_c->audioStream = audio;
     }
+    if (m_choice.container == Mp4Choice::kMatroska && !m_subtitleHeader.empty()) {
+        AVStream* subtitle = avformat_new_stream(muxer, nullptr);
+        if (!subtitle)
+            return kErrMp4Create;
+        subtitle->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+        subtitle->codecpar->codec_id = AV_CODEC_ID_DVD_SUBTITLE;
+        const auto bytes = static_cast<int>(m_subtitleHeader.size());
+        subtitle->codecpar->extradata = static_cast<std::uint8_t*>(
+            av_mallocz(static_cast<std::size_t>(bytes) + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!subtitle->codecpar->extradata)
+            return kErrMp4Create;
+        std::memcpy(subtitle->codecpar->extradata, m_subtitleHeader.data(), m_subtitleHeader.size());
+        subtitle->codecpar->extradata_size = bytes;
+        subtitle->time_base = {1, 1000};
+        m_c->subtitleStream = subtitle;
+    }
     // "file:" keeps a name with a colon from being read as another protocol.
     if (avio_open(&muxer->pb, ("file:" + m_path).c_str(), AVIO_FLAG_WRITE) < 0)
         return kErrMp4Create;
@@ -261,6 +279,27 @@ int CEncMp4::WriteFramePlanes(const BYTE* const planes[3], const int pitches[3])
         return kErrMp4VideoWrite;
     ++m_nFrames;
     return 0;
+}
+
+int CEncMp4::WriteSubtitle(const BYTE* data, int bytes, std::int64_t start, std::int64_t duration)
+{
+    if (m_firstPass || !m_c || !m_c->subtitleStream || bytes <= 0 || m_rate <= 0)
+        return 0;
+    AVStream* stream = m_c->subtitleStream;
+    const AVRational micro{1, 1000000};
+    const std::int64_t at =
+        std::max<std::int64_t>(av_rescale(m_nFrames, 10000LL * 1000000, m_rate) + start, 0);
+    AVPacket* packet = m_c->packet;
+    if (av_new_packet(packet, bytes) < 0)
+        return kErrMp4VideoWrite;
+    std::memcpy(packet->data, data, static_cast<std::size_t>(bytes));
+    packet->pts = av_rescale_q(at, micro, stream->time_base);
+    packet->dts = packet->pts;
+    packet->duration = av_rescale_q(std::max<std::int64_t>(duration, 0), micro, stream->time_base);
+    packet->stream_index = stream->index;
+    packet->flags |= AV_PKT_FLAG_KEY;
+    // The muxer takes the packet's reference, also when it fails.
+    return av_interleaved_write_frame(m_c->muxer, packet) < 0 ? kErrMp4VideoWrite : 0;
 }
 
 int CEncMp4::WriteAudio(const BYTE* pcm, int bytes)

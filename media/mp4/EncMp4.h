@@ -11,6 +11,8 @@
 //   still open (a stopped run keeps a playable file), releases everything and removes the statistics.
 //   Close is safe in any state, twice, or without Open; the destructor runs it.
 // - Audio starts with the first picture: the caller fills gaps with silence, as for the AVI writer.
+// - A Matroska file may carry a DVD subtitle track (SetSubtitleHeader before Open); MP4 cannot, so
+//   there the header is ignored and WriteSubtitle writes nothing.
 // - Each writer owns all of its state; one thread at a time.
 #pragma once
 
@@ -39,6 +41,11 @@ class CEncMp4
     int WriteFramePlanes(const BYTE* const planes[3], const int pitches[3]);
     // 16-bit stereo PCM, interleaved.
     int WriteAudio(const BYTE* pcm, int bytes);
+    // The DVD subtitle track's header ("size:" and "palette:" lines); empty: no subtitle track.
+    void SetSubtitleHeader(const std::string& header) { m_subtitleHeader = header; }
+    // One DVD subtitle packet as stored, shown from start microseconds after the start of the next
+    // picture (earlier than the file's start: at its start) for duration microseconds (0: unknown).
+    int WriteSubtitle(const BYTE* data, int bytes, std::int64_t start, std::int64_t duration);
     int EndPass();
     int Close();
 
@@ -63,6 +70,7 @@ class CEncMp4
     int m_rate = 0;
     int m_audioRate = 0;
     Mp4Choice m_choice;
+    std::string m_subtitleHeader;
     bool m_firstPass = false;
     bool m_headerWritten = false;
     int m_nFrames = 0;

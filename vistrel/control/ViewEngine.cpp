@@ -207,6 +207,13 @@ BOOL CVistrelView::ApplyFilters()
     BITMAPINFOHEADER h = decoder.GetFrameHeader();
     if (!m_pBits || !m_bufLumi.m_pBuff)
         return TRUE;
+    const BYTE* burned = BurnSubtitleInto(m_pBits, h);
+    if (!burned) {
+        m_bFilterFailed = true;
+        Report(kErrNoMemory);
+        return FALSE;
+    }
+    m_pBits = burned;
     // The picture may have grown since the buffers were sized for the source.
     const int bytes = Rgb24Stride(h.biWidth) * h.biHeight;
     const BYTE* lumi =

@@ -197,6 +197,7 @@ int CVistrelView::OpenMp4Output(const BITMAPINFOHEADER& format, int rate)
     CPictrix& decoder = Decoder();
     decoder.SetAudioOutput(2, nullptr);
     m_runFiles.push_back(m_doc.m_strMp4Path);
+    Mp4().SetSubtitleHeader(CopiesSubtitles() ? decoder.GetSubtitleHeader() : std::string());
     return Mp4().Open(m_doc.m_strMp4Path.c_str(), &format, rate, decoder.GetSampleRate(), choice);
 }
 
@@ -351,8 +352,9 @@ void CVistrelView::PostAviFrame(int count, const std::shared_ptr<const BYTE>& pi
 // through RGB, which costs time and blurs the colours.
 bool CVistrelView::UnchangedPlanes(PictrixPlanes& planes)
 {
+    PictrixSubtitleImage burned{};
     return m_bNoResize && deinterlace::ChainMode(m_nDeinterlace) == 0 && Filter().GetGamma() == 0 &&
-           Filter().GetOffset() == 0 && Decoder().GetFramePlanes(planes) &&
+           Filter().GetOffset() == 0 && !SubtitleToBurn(burned) && Decoder().GetFramePlanes(planes) &&
            planes.width == m_bihOut.biWidth && planes.height == std::abs(m_bihOut.biHeight);
 }
 
@@ -411,6 +413,8 @@ int CVistrelView::WriteFrameOutputs(int count)
             h = m_bihOut;
         }
     }
+    if (m_doc.m_bOutMP4)
+        PostSubtitleCopies(count);
     if (mp4Planes || wmvPlanes)
         PostPlanes(count, planes, mp4Planes, wmvPlanes);
     if (!rgb)

@@ -51,6 +51,12 @@ int CVistrelView::LoadProject(const std::wstring& path, std::wstring* detail)
     m_doc.m_bOutWMV = video && project.OutWmv() ? TRUE : FALSE;
     m_doc.m_bOutMP4 = video && project.outMp4 ? TRUE : FALSE;
     Decoder().SetAudioTrack(project.audioTrack);
+    if (Decoder().SetSubtitle(project.subtitle) != 0)
+        Decoder().SetSubtitle(PICTRIX_SUBTITLE_NONE);
+    if (project.subtitle >= 0) {
+        m_doc.m_info.m_nSubMode = project.subMode;
+        m_doc.m_info.m_nSubForced = project.subForced;
+    }
     if (project.outMp4) {
         m_doc.m_info.m_mp4 = project.mp4;
     } else if (project.OutWmv()) {
@@ -139,6 +145,9 @@ void CVistrelView::OnSaveProject()
     project.luminanceL = Filter().GetOffset();
     project.audioVolume = m_doc.m_info.m_nVolume;
     project.audioTrack = decoder.GetAudioTrack();
+    project.subtitle = decoder.GetSubtitle();
+    project.subMode = m_doc.m_info.m_nSubMode;
+    project.subForced = m_doc.m_info.m_nSubForced;
     if (!WriteProjectFile(request.fileName, project, ProjectWriter::SaveCommand, &Avi().GetSetting()))
         Report(kErrSave);
 }

@@ -286,6 +286,13 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void PostAviFrame(int count, const std::shared_ptr<const BYTE>& picture);
     // False when the picture has to go through RGB for the MP4 writer.
     bool UnchangedPlanes(PictrixPlanes& planes);
+    // Subtitles (ViewSubtitles.cpp): the current picture's subtitle when it is to be burned in; the
+    // picture with it burned in (bits when none is, null without memory); whether a Matroska output
+    // copies the chosen stream; the copies of the packets that begin on the current picture.
+    bool SubtitleToBurn(PictrixSubtitleImage& image);
+    const BYTE* BurnSubtitleInto(const BYTE* bits, const BITMAPINFOHEADER& h);
+    bool CopiesSubtitles() const;
+    void PostSubtitleCopies(int count);
     void PostPlanes(int count, const PictrixPlanes& planes, bool mp4, bool wmv);
     std::wstring SourceStem() const;
     void BuildOutputPaths(bool batchNames);
@@ -339,6 +346,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     CMemBuffBase<unsigned char> m_bufOut;
     CMemBuffBase<unsigned char> m_bufLumi;
     CMemBuffBase<unsigned char> m_bufInterlace;
+    CMemBuffBase<unsigned char> m_bufSubtitle; // the picture with its subtitle burned in
     int m_nDeinterlace = 0;
     BOOL m_bFps45 = FALSE;
     double m_dZoom = 1.0;

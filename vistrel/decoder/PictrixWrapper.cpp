@@ -163,6 +163,41 @@ std::wstring CPictrix::GetTrackText(int track)
     return Wide(buffer);
 }
 
+int CPictrix::GetSubtitleCount()
+{
+    return Pictrix_GetSubtitleCount();
+}
+std::wstring CPictrix::GetSubtitleText(int index)
+{
+    char buffer[PICTRIX_TEXT_BYTES] = {};
+    Pictrix_GetSubtitleText(index, buffer);
+    return Wide(buffer);
+}
+int CPictrix::SetSubtitle(int index)
+{
+    return Pictrix_SetSubtitle(index);
+}
+int CPictrix::GetSubtitle()
+{
+    return Pictrix_GetSubtitle();
+}
+std::string CPictrix::GetSubtitleHeader()
+{
+    return Pictrix_GetSubtitleHeader();
+}
+bool CPictrix::GetSubtitleImage(PictrixSubtitleImage& image)
+{
+    return Pictrix_GetSubtitleImage(&image) == 0;
+}
+int CPictrix::GetSubtitlePacketCount()
+{
+    return Pictrix_GetSubtitlePacketCount();
+}
+bool CPictrix::GetSubtitlePacket(int index, PictrixSubtitlePacket& packet)
+{
+    return Pictrix_GetSubtitlePacket(index, &packet) == 0;
+}
+
 int CPictrix::EndRun(int stoppedByUser)
 {
     return Pictrix_EndRun(stoppedByUser);

@@ -51,6 +51,14 @@ class CPictrix
     std::int64_t GetBitsPerSecond(); // GetBitRate in bit/s, past the range of int
     std::wstring GetAspectText();
     std::wstring GetTrackText(int track);
+    int GetSubtitleCount();
+    std::wstring GetSubtitleText(int index);
+    int SetSubtitle(int index);
+    int GetSubtitle();
+    std::string GetSubtitleHeader();
+    bool GetSubtitleImage(PictrixSubtitleImage& image);
+    int GetSubtitlePacketCount();
+    bool GetSubtitlePacket(int index, PictrixSubtitlePacket& packet);
     int EndRun(int stoppedByUser);
     int SetAudioMode(int mode);
     int GetPCM(unsigned char** data);

@@ -31,6 +31,8 @@ const B kInfoKeys[] = {
     {&InfoKey::InterLaced, Field<&CInfo::m_nInterLaced>(), {}, false},
     {&InfoKey::Vol, Field<&CInfo::m_nVolume>(), {}, true},
     {&InfoKey::Uwagaki, Field<&CInfo::m_nUwagaki>(), {}, true},
+    {&InfoKey::SubMode, Field<&CInfo::m_nSubMode>(), {}, false},
+    {&InfoKey::SubForced, Field<&CInfo::m_nSubForced>(), {}, false},
 };
 
 bool IsFolder(const std::wstring& path)

@@ -49,6 +49,8 @@ class CInfo
     int m_nInterLaced = InfoKey::InterLaced.intDefault; // default deinterlace mode 0 to 5
     int m_nVolume = InfoKey::Vol.intDefault;            // percent, for every audio path
     int m_nUwagaki = InfoKey::Uwagaki.intDefault;       // when a file exists: 0 overwrite, 1 renumber, 2 ask
+    int m_nSubMode = InfoKey::SubMode.intDefault;     // chosen subtitles: 0 copied into Matroska, 1 burned in
+    int m_nSubForced = InfoKey::SubForced.intDefault; // 1: burn only the forced subtitles
 
   private:
     mutable CProfileWritten m_written;

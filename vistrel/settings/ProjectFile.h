@@ -73,6 +73,9 @@ struct CProjectFile {
     int luminanceL = ProjectKey::LuminanceL.intDefault;
     int audioVolume = ProjectKey::AudioVolume.intDefault;
     int audioTrack = ProjectKey::AudioCharp.intDefault; // 0 to 7, 100 for no audio
+    int subtitle = ProjectKey::Subtitle.intDefault;     // subtitle stream index, -1 none
+    int subMode = ProjectKey::SubMode.intDefault;       // 0 copied into Matroska, 1 burned in
+    int subForced = ProjectKey::SubForced.intDefault;   // 1: burn only the forced subtitles
 
     // Copies handler, data rate, key frame and quality from the writer's settings.
     void SetAvi(const CEncAVISetting& avi);

@@ -120,6 +120,9 @@ CProjectFile ReadProjectFile(const std::wstring& path, const CProjectDefaults& d
     const bool matroska = EndsWith(p.dstName, L".mkv");
     p.outMp4 = matroska || EndsWith(p.dstName, L".mp4");
     p.audioTrack = GetInt(ini, AudioCharp);
+    p.subtitle = GetInt(ini, Subtitle);
+    p.subMode = GetInt(ini, SubMode);
+    p.subForced = GetInt(ini, SubForced);
 
     p.wmv = defaults.wmv;
     p.mp4 = defaults.mp4;

@@ -95,6 +95,11 @@ void WriteFilter(CKeyWriter& w, const CProjectFile& p)
     w.Int(LuminanceL, p.luminanceL);
     w.Int(AudioVolume, p.audioVolume);
     w.Int(AudioCharp, p.audioTrack);
+    if (p.subtitle >= 0) {
+        w.Int(Subtitle, p.subtitle);
+        w.Int(SubMode, p.subMode);
+        w.Int(SubForced, p.subForced);
+    }
 }
 
 void WriteSources(CKeyWriter& w, const CProjectFile& p)

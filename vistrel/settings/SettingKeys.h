@@ -63,6 +63,11 @@ inline constexpr CSettingKey Mp4TwoPass = IntKey(kSection, L"MP4TWOPASS", 0);
 inline constexpr CSettingKey Mp4Preset = TextKey(kSection, L"MP4PRESET", L"fast");
 inline constexpr CSettingKey Mp4AudioBitrate = IntKey(kSection, L"MP4AACBITRATE", 160);
 inline constexpr CSettingKey Uwagaki = IntKey(kSection, L"uwagaki", 0);
+// What happens to the chosen DVD subtitle stream: 0 copied into Matroska outputs as a subtitle track
+// (MP4 cannot carry DVD subtitles: other outputs leave it out), 1 burned into the pictures of every
+// output before they are resized. SubForced 1 burns only the subtitles the stream marks as forced.
+inline constexpr CSettingKey SubMode = IntKey(kSection, L"SUBMODE", 0);
+inline constexpr CSettingKey SubForced = IntKey(kSection, L"SUBFORCED", 0);
 } // namespace InfoKey
 
 // Audio-extraction settings (CAudioInfo), application profile section "DATA".
@@ -147,6 +152,12 @@ inline constexpr CSettingKey LuminanceG = IntKey(kFilter, L"LUMINANCE_G", 0);
 inline constexpr CSettingKey LuminanceL = IntKey(kFilter, L"LUMINANCE_L", 0);
 inline constexpr CSettingKey AudioVolume = IntKey(kFilter, L"AUDIO_VOLUME", 100);
 inline constexpr CSettingKey AudioCharp = IntKey(kFilter, L"AUDIO_CHARP", 0);
+// The DVD subtitle stream the project plays (its index in stream-id order; -1 or missing: none) and
+// what happens to it, as InfoKey::SubMode and SubForced say. Written only when a stream is chosen, so
+// other projects stay as they were; readers that do not know them play without subtitles.
+inline constexpr CSettingKey Subtitle = IntKey(kFilter, L"SUBTITLE", -1);
+inline constexpr CSettingKey SubMode = IntKey(kFilter, L"SUBTITLE_MODE", 0);
+inline constexpr CSettingKey SubForced = IntKey(kFilter, L"SUBTITLE_FORCED", 0);
 
 // Side files: the save command names them after the project file; Plandeck writes one shared pair.
 inline constexpr const wchar_t* kVideoSideSuffix = L"Vid";
