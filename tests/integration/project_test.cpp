@@ -14,6 +14,18 @@
 namespace
 {
 
+// The save command answered with path; the file's text.
+std::string SaveProject(EngineHarness& h, const fs::path& path)
+{
+    h.host.saveFile = [&](SaveFileRequest& r) {
+        r.fileName = path.wstring();
+        return true;
+    };
+    h.view->OnCommand(cmd::kSaveProject);
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(SaveProject, RefusesWithoutASourceOrWithoutExactlyOneVideoOutput)
 {
     EngineHarness h;
@@ -113,13 +125,7 @@ TEST(SaveProject, TheTransportStreamProgrammeTravelsWithTheProject)
         ASSERT_EQ(h.view->OpenFileList({WFixture(c.source)}, c.programme), 0);
         h.doc->m_bOutMP4 = TRUE;
         const fs::path path = h.temp / "programme.ini";
-        h.host.saveFile = [&](SaveFileRequest& r) {
-            r.fileName = path.wstring();
-            return true;
-        };
-        h.view->OnCommand(cmd::kSaveProject);
-        std::ifstream in(path);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = SaveProject(h, path);
         if (c.key)
             EXPECT_NE(text.find(std::string("[SRC]\nSRC_NAME000=") + Fixture(c.source) + "\n" + c.key),
                       std::string::npos)
@@ -149,13 +155,7 @@ TEST(SaveProject, AnMp4ProjectRestoresItsSettingsAndContainer)
     chosen.audioBitrate = 96;
     h.doc->m_info.m_mp4 = chosen;
     const fs::path path = h.temp / "mp4.ini";
-    h.host.saveFile = [&](SaveFileRequest& r) {
-        r.fileName = path.wstring();
-        return true;
-    };
-    h.view->OnCommand(cmd::kSaveProject);
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = SaveProject(h, path);
     EXPECT_NE(text.find("DST_NAME=" + (h.out / "wide.mkv").string()), std::string::npos) << text;
     EXPECT_EQ(text.find("[WMV]"), std::string::npos) << text;
 
@@ -179,13 +179,7 @@ TEST(SaveProject, TheDecoderDeinterlaceModesComeBack)
         h.doc->m_bOutMP4 = TRUE;
         h.view->OnCommand(id);
         const fs::path path = h.temp / "modes.ini";
-        h.host.saveFile = [&](SaveFileRequest& r) {
-            r.fileName = path.wstring();
-            return true;
-        };
-        h.view->OnCommand(cmd::kSaveProject);
-        std::ifstream in(path);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = SaveProject(h, path);
         EXPECT_NE(text.find("INTERLACED=" + std::to_string(mode) + "\n"), std::string::npos) << text;
 
         EngineHarness other;
