@@ -6,8 +6,9 @@
 #
 # Makes (once, kept in the work folder) 60 s of 720x480 29.97 fps MPEG-2 video at a DVD bit rate with
 # AC-3 stereo, then loops it with the ffmpeg command into a program stream and a transport stream of
-# about G GB each (default 2). Two jobs on each: the range of the last second (the open, the seek
-# and a few pictures) and the range of the last minute. The two containers take turns, ROUNDS times
+# about G GB each (default 2). Two jobs on each: the range of the last five seconds (the open, the
+# seek and a few pictures; a range that starts inside the last second of data plays from the start)
+# and the range of the last minute. The two containers take turns, ROUNDS times
 # (default 3); the table holds the medians of the wall times and the ratio transport/program. Wall
 # times mean something only on an otherwise idle machine.
 set -euo pipefail
@@ -86,13 +87,13 @@ for round in $(seq 1 "$rounds"); do
   [ $(( round % 2 )) -eq 0 ] && order=(ts mpg)
   for kind in "${order[@]}"; do
     sync
-    run "$kind" last-second 1
+    run "$kind" last-5-s 5
     run "$kind" last-minute 60
   done
 done
 
 printf '%-12s %14s %14s %8s\n' job "program s" "transport s" ratio
-for job in last-second last-minute; do
+for job in last-5-s last-minute; do
   p=$(echo "${times[mpg-$job]}" | median)
   t=$(echo "${times[ts-$job]}" | median)
   printf '%-12s %14.2f %14.2f %8.2f\n' "$job" "$p" "$t" "$(echo "$t / $p" | bc -l)"
