@@ -313,3 +313,39 @@ TEST(LoadProject, Mp4ValuesTheEncoderCannotUseAreRefusedByName)
 }
 
 } // namespace
+
+// A chosen subtitle stream and what is done with it travel with the project; without one the project
+// has no subtitle keys.
+TEST(SaveProject, TheSubtitleChoiceTravelsWithTheProject)
+{
+    const struct {
+        int subtitle, mode, forced;
+        const char* keys; // expected in the file, or null for none
+    } cases[] = {{1, 1, 1, "AUDIO_CHARP=0\nSUBTITLE=1\nSUBTITLE_MODE=1\nSUBTITLE_FORCED=1\n"},
+                 {0, 0, 0, "AUDIO_CHARP=0\nSUBTITLE=0\nSUBTITLE_MODE=0\nSUBTITLE_FORCED=0\n"},
+                 {PICTRIX_SUBTITLE_NONE, 1, 1, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subtitle);
+        EngineHarness h;
+        ASSERT_EQ(h.Open("conf/subtitles.mpg"), 0);
+        ASSERT_EQ(h.view->Decoder().SetSubtitle(c.subtitle), 0);
+        h.doc->m_info.m_nSubMode = c.mode;
+        h.doc->m_info.m_nSubForced = c.forced;
+        h.doc->m_bOutMP4 = TRUE;
+        const fs::path path = h.temp / "subtitle.ini";
+        const std::string text = SaveProject(h, path);
+        if (c.keys)
+            EXPECT_NE(text.find(c.keys), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find("SUBTITLE"), std::string::npos) << text;
+
+        EngineHarness other;
+        other.doc->m_info.m_nSubMode = 1 - c.mode;
+        ASSERT_EQ(other.view->LoadProject(path.wstring()), 0);
+        EXPECT_EQ(other.view->Decoder().GetSubtitle(), c.subtitle);
+        if (c.keys) {
+            EXPECT_EQ(other.doc->m_info.m_nSubMode, c.mode);
+            EXPECT_EQ(other.doc->m_info.m_nSubForced, c.forced);
+        }
+    }
+}

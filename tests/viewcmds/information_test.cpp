@@ -14,6 +14,37 @@
 namespace
 {
 
+// The subtitle choice lists none and each stream; a change in the window reaches the decoder and the
+// settings, and the window shows it back.
+TEST(InfoWindow, ListsTheSubtitleStreamsAndPassesTheChoiceOn)
+{
+    EngineHarness h;
+    ASSERT_EQ(h.Open("conf/subtitles.mpg"), 0);
+    h.view->OnCommand(cmd::kFileInfo);
+    const InfoWindowContent& info = h.host.info;
+    ASSERT_EQ(info.subtitles.size(), 3u);
+    EXPECT_EQ(info.subtitles[1], L"DVD subtitle 0x20");
+    EXPECT_EQ(info.subtitles[2], L"DVD subtitle 0x21");
+    EXPECT_EQ(info.subtitle.subtitle, -1);
+
+    h.host.infoSubtitle = InfoSubtitleChoice{1, 1, true};
+    h.view->OnCommand(cmd::kInfoSubtitleChanged);
+    EXPECT_EQ(h.view->Decoder().GetSubtitle(), 1);
+    EXPECT_EQ(h.doc->m_info.m_nSubMode, 1);
+    EXPECT_EQ(h.doc->m_info.m_nSubForced, 1);
+    EXPECT_EQ(info.subtitle.subtitle, 1);
+    EXPECT_EQ(info.subtitle.mode, 1);
+    EXPECT_TRUE(info.subtitle.forcedOnly);
+
+    h.host.infoSubtitle = InfoSubtitleChoice{};
+    h.view->OnCommand(cmd::kInfoSubtitleChanged);
+    EXPECT_EQ(h.view->Decoder().GetSubtitle(), PICTRIX_SUBTITLE_NONE);
+    EXPECT_EQ(h.doc->m_info.m_nSubForced, 0);
+
+    ASSERT_EQ(h.Open("wide.mpg"), 0);
+    EXPECT_EQ(h.host.info.subtitles.size(), 1u) << "none only";
+}
+
 bool Ticked(CVistrelView& view, int id)
 {
     CCmdUI ui;

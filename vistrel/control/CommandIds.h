@@ -66,6 +66,7 @@ inline constexpr int kResizeClosed = 61452;
 inline constexpr int kInfoTrackChanged = 61453;
 inline constexpr int kResizeChanged = 61454;
 inline constexpr int kInfoProgrammeChanged = 61455;
+inline constexpr int kInfoSubtitleChanged = 61456;
 // Other
 inline constexpr int kFileInfo = 32750;
 inline constexpr int kFormerPicture = 32840;

@@ -49,6 +49,7 @@ class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi
     std::function<bool(CAudioInfo&)> wmaSettings; // WmaSettingsDialog; empty cancels
     int infoTrack = -1;                           // InfoTrackSelection
     int infoProgramme = -1;                       // InfoProgrammeSelection
+    InfoSubtitleChoice infoSubtitle;              // InfoSubtitleSelection
     bool quitRequested = false;                   // PumpEvents reports a quit
 
     // Hooks.
@@ -128,6 +129,7 @@ class CHeadlessHost : public ViewHost, public IAcmFormatChooserUi
     void FillInfoWindow(const InfoWindowContent& content) override;
     int InfoTrackSelection() override { return infoTrack; }
     int InfoProgrammeSelection() override { return infoProgramme; }
+    InfoSubtitleChoice InfoSubtitleSelection() override { return infoSubtitle; }
     void OpenUnfilteredWindow(const BYTE* bits, const BITMAPINFOHEADER& picture) override;
     void RepaintUnfilteredWindow(const BYTE* bits, const BITMAPINFOHEADER& picture) override;
     void CloseUnfilteredWindow() override { unfilteredOpen = false; }

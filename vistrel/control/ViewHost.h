@@ -35,12 +35,22 @@ struct SliderLayout {
 // rate, frame rate, aspect, damaged packets), the programmes (their numbers) with the open one, the
 // eight track texts, the selected track (-1 none) and whether the window takes input (not while an
 // extraction runs, so the track cannot change under the decoder).
+// The subtitle choice of the information window: the stream (-1 none), copied into Matroska (mode 0)
+// or burned in (1), and whether only the forced subtitles are burned.
+struct InfoSubtitleChoice {
+    int subtitle = -1;
+    int mode = 0;
+    bool forcedOnly = false;
+};
+
 struct InfoWindowContent {
     std::vector<std::wstring> texts;
     std::vector<std::wstring> programmes;
     int selectedProgramme = -1;
     std::vector<std::wstring> tracks;
     int selectedTrack = -1;
+    std::vector<std::wstring> subtitles; // "none" first, then each subtitle stream
+    InfoSubtitleChoice subtitle;
     bool enabled = true;
 };
 
@@ -125,6 +135,8 @@ class ViewHost
     virtual int InfoTrackSelection() { return -1; }
     // The programme chosen in the information window (an index into its list); -1 when none.
     virtual int InfoProgrammeSelection() { return -1; }
+    // The subtitle choice the information window shows.
+    virtual InfoSubtitleChoice InfoSubtitleSelection() { return {}; }
     // The unfiltered-picture window: the decoder's picture at its own size, repainted for every picture.
     virtual void OpenUnfilteredWindow(const BYTE* /*bits*/, const BITMAPINFOHEADER& /*picture*/) {}
     virtual void RepaintUnfilteredWindow(const BYTE* /*bits*/, const BITMAPINFOHEADER& /*picture*/) {}

@@ -2,6 +2,7 @@
 // commands.
 #include "VistrelView.h"
 
+#include "Lang.h"
 #include "ViewHost.h"
 #include "VistrelDoc.h"
 
@@ -69,6 +70,13 @@ void CVistrelView::FillInfoDialog()
         content.tracks.push_back(Format(L"No.%d : %ls", i + 1, decoder.GetTrackText(i).c_str()));
     const int track = decoder.GetAudioTrack();
     content.selectedTrack = track >= 0 && track < kTrackCount ? track : -1;
+    content.subtitles.push_back(LangText("なし", "None").toStdWString());
+    for (int i = 0; i < decoder.GetSubtitleCount(); ++i)
+        content.subtitles.push_back(decoder.GetSubtitleText(i));
+    content.subtitle.subtitle =
+        decoder.GetSubtitle() < decoder.GetSubtitleCount() ? decoder.GetSubtitle() : -1;
+    content.subtitle.mode = m_doc.m_info.m_nSubMode;
+    content.subtitle.forcedOnly = m_doc.m_info.m_nSubForced != 0;
     content.enabled = !m_doc.m_bExtracting;
     m_host.FillInfoWindow(content);
 }
@@ -105,6 +113,16 @@ void CVistrelView::OnProgramme(int index)
     const int e = OpenFileList(files, number);
     if (e != 0)
         Report(e);
+    FillInfoDialog();
+}
+
+// Applies from the next picture; a run in progress copies or burns from there on.
+void CVistrelView::OnSubtitleChoice(const InfoSubtitleChoice& choice)
+{
+    if (Decoder().SetSubtitle(choice.subtitle) != 0)
+        Decoder().SetSubtitle(PICTRIX_SUBTITLE_NONE);
+    m_doc.m_info.m_nSubMode = choice.mode == 1 ? 1 : 0;
+    m_doc.m_info.m_nSubForced = choice.forcedOnly ? 1 : 0;
     FillInfoDialog();
 }
 

@@ -218,6 +218,9 @@ bool CVistrelView::RunCommand(int id)
     case cmd::kInfoProgrammeChanged:
         OnProgramme(m_host.InfoProgrammeSelection());
         return true;
+    case cmd::kInfoSubtitleChanged:
+        OnSubtitleChoice(m_host.InfoSubtitleSelection());
+        return true;
     case cmd::kFormerPicture:
     case cmd::kUnfilteredClosed:
         OnFormerPicture();

@@ -42,6 +42,7 @@ class CPCMConvHzFilter;
 class CVistrelDoc;
 class CWaveFileACM;
 class ViewHost;
+struct InfoSubtitleChoice;
 
 // A decoded picture's size in pixels.
 struct PictureSize {
@@ -186,6 +187,7 @@ class CVistrelView : public IViewSeam, public IErrorReportHost
     void OnTrack(int track);
     // The programme at index of the information window's list: the same files open again with it.
     void OnProgramme(int index);
+    void OnSubtitleChoice(const InfoSubtitleChoice& choice);
     void OnExtractAudio();
 
     // A source may be opened: Stopped, and no run (not even a one-picture one) on the stack, whose

@@ -14,6 +14,7 @@
 #include "VistrelView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -282,6 +283,17 @@ void CWidgetHost::FillInfoWindow(const InfoWindowContent& content)
         programmes->addItem(QString::fromStdWString(programme));
     programmes->setCurrentIndex(content.selectedProgramme < programmes->count() ? content.selectedProgramme
                                                                                 : -1);
+    QComboBox* subtitles = m_infoDlg->SubtitleCombo();
+    QComboBox* mode = m_infoDlg->SubtitleModeCombo();
+    QCheckBox* forced = m_infoDlg->ForcedCheck();
+    const QSignalBlocker quietSubtitles(subtitles), quietMode(mode), quietForced(forced);
+    subtitles->clear();
+    for (const std::wstring& subtitle : content.subtitles)
+        subtitles->addItem(QString::fromStdWString(subtitle));
+    subtitles->setCurrentIndex(
+        content.subtitle.subtitle + 1 < subtitles->count() ? content.subtitle.subtitle + 1 : 0);
+    mode->setCurrentIndex(content.subtitle.mode);
+    forced->setChecked(content.subtitle.forcedOnly);
     m_infoDlg->setEnabled(content.enabled);
 }
 
@@ -303,6 +315,14 @@ int CWidgetHost::InfoTrackSelection()
 int CWidgetHost::InfoProgrammeSelection()
 {
     return m_infoDlg ? m_infoDlg->ProgrammeCombo()->currentIndex() : -1;
+}
+
+InfoSubtitleChoice CWidgetHost::InfoSubtitleSelection()
+{
+    if (!m_infoDlg)
+        return {};
+    return {m_infoDlg->SubtitleCombo()->currentIndex() - 1, m_infoDlg->SubtitleModeCombo()->currentIndex(),
+            m_infoDlg->ForcedCheck()->isChecked()};
 }
 
 void CWidgetHost::RunBatchDialog(const std::function<void(const std::wstring&, int)>& start,

@@ -92,6 +92,7 @@ class CWidgetHost : public QWidget, public ViewHost
     void FillInfoWindow(const InfoWindowContent& content) override;
     int InfoTrackSelection() override;
     int InfoProgrammeSelection() override;
+    InfoSubtitleChoice InfoSubtitleSelection() override;
     bool ExtractTypeDialog(int& kind) override;
     bool WmaSettingsDialog(CAudioInfo& info) override;
     // The open modeless dialogs (null when closed), for checks.

@@ -2,6 +2,7 @@
 
 #include "ui_CInfoMPGDlg.h"
 
+#include "Lang.h"
 #include "PairTexts.h"
 
 #include <QCloseEvent>
@@ -16,6 +17,16 @@ CInfoMPGDlg::CInfoMPGDlg(QWidget* owner, int closeCommand, int trackCommand)
             [this] { emit command(m_trackCommand); });
     connect(m_ui->programmeCombo, &QComboBox::currentIndexChanged, this,
             [this] { emit command(kProgrammeCommand); });
+    // MP4 cannot carry DVD subtitles: the copy says where it goes.
+    m_ui->subModeCombo->addItem(
+        LangText("MKVにコピー (MP4には入りません)", "Copy into MKV (MP4 cannot carry it)"));
+    m_ui->subModeCombo->addItem(LangText("映像に焼き込む", "Burn into the pictures"));
+    m_ui->forcedCheck->setText(LangText("強制字幕のみ焼き込む", "Burn forced subtitles only"));
+    connect(m_ui->subtitleCombo, &QComboBox::currentIndexChanged, this,
+            [this] { emit command(kSubtitleCommand); });
+    connect(m_ui->subModeCombo, &QComboBox::currentIndexChanged, this,
+            [this] { emit command(kSubtitleCommand); });
+    connect(m_ui->forcedCheck, &QCheckBox::toggled, this, [this] { emit command(kSubtitleCommand); });
 }
 
 CInfoMPGDlg::~CInfoMPGDlg() = default;
@@ -34,7 +45,8 @@ BOOL CInfoMPGDlg::OnInitDialog()
                            {42140, 43485, 43486},
                            {42127, 43487, 43488},
                            {42190, 43491, 43492},
-                           {42192, 43493, 43494}});
+                           {42192, 43493, 43494},
+                           {42194, 43495, 43496}});
     return TRUE;
 }
 
@@ -64,6 +76,21 @@ QComboBox* CInfoMPGDlg::TrackCombo() const
 QComboBox* CInfoMPGDlg::ProgrammeCombo() const
 {
     return m_ui->programmeCombo;
+}
+
+QComboBox* CInfoMPGDlg::SubtitleCombo() const
+{
+    return m_ui->subtitleCombo;
+}
+
+QComboBox* CInfoMPGDlg::SubtitleModeCombo() const
+{
+    return m_ui->subModeCombo;
+}
+
+QCheckBox* CInfoMPGDlg::ForcedCheck() const
+{
+    return m_ui->forcedCheck;
 }
 
 void CInfoMPGDlg::OnOK()

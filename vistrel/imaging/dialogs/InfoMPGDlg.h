@@ -1,7 +1,8 @@
 // CInfoMPGDlg: the modeless file information window (40005, "Info"). The view fills m_arrInfo (20
 // texts; 0 to 6 are type, width, height, bit rate, frame rate, aspect and damaged packets), the
-// programme and the track combo boxes, then calls Fill. A change of the track emits
-// command(trackCommand), of the programme command(kProgrammeCommand); OK and closing the window emit
+// programme, track and subtitle choices, then calls Fill. A change of the track emits
+// command(trackCommand), of the programme command(kProgrammeCommand), of the subtitle choice
+// command(kSubtitleCommand); OK and closing the window emit
 // command(closeCommand), and the receiver releases the window (deleteLater). UI thread only.
 #pragma once
 
@@ -15,6 +16,7 @@ namespace Ui
 {
 class CInfoMPGDlg;
 }
+class QCheckBox;
 class QComboBox;
 
 class CInfoMPGDlg : public CBaseDialog
@@ -25,6 +27,7 @@ class CInfoMPGDlg : public CBaseDialog
     static constexpr int kTexts = 20;
     static constexpr int kTrackCommand = 61453;
     static constexpr int kProgrammeCommand = 61455;
+    static constexpr int kSubtitleCommand = 61456;
 
     CInfoMPGDlg(QWidget* owner, int closeCommand, int trackCommand = kTrackCommand);
     ~CInfoMPGDlg() override;
@@ -36,6 +39,11 @@ class CInfoMPGDlg : public CBaseDialog
     void Fill();
     QComboBox* TrackCombo() const;
     QComboBox* ProgrammeCombo() const;
+    // The subtitle stream (item 0: none), what is done with it (item 0: copied into MKV, 1: burned
+    // in) and the forced-only check box; a change of any emits command(kSubtitleCommand).
+    QComboBox* SubtitleCombo() const;
+    QComboBox* SubtitleModeCombo() const;
+    QCheckBox* ForcedCheck() const;
 
     QStringList m_arrInfo;
     Ui::CInfoMPGDlg* Form() const { return m_ui.get(); }
