@@ -7,6 +7,7 @@
 #include "EngineHarness.h"
 #include "FilterReference.h"
 #include "OutputChoices.h"
+#include "SubtitleDecode.h"
 
 #include "AcmApi.h"
 #include "CommandIds.h"
@@ -43,7 +44,15 @@ struct Row {
     // rate is then theirs.
     const char* referenceFilter = nullptr;
     int programme = 0; // a transport stream's programme by its number; 0 the first
+    // A DVD subtitle stream chosen by index (-1 none), copied into Matroska (mode 0) or burned in (1).
+    int subtitle = -1;
+    int subMode = 0;
+    bool subForced = false;
 };
+
+// The palette the decoder component gives a stream without one: FFmpeg's dvdsub encoder's.
+const char kSubtitlePalette[] = "000000,0000ff,00ff00,ff0000,ffff00,ff00ff,00ffff,ffffff,"
+                                "808000,8080ff,800080,80ff80,008080,ff8080,555555,aaaaaa";
 
 void PrintTo(const Row& r, std::ostream* os)
 {
@@ -162,6 +171,11 @@ TEST_P(Conformance, OutputHoldsTheSourcesPicturesAndSound)
         const std::uint64_t length = fs::file_size(Fixture(row.sources.front()));
         h.view->SetRange({true, length / 4, length});
     }
+    if (row.subtitle >= 0) {
+        ASSERT_EQ(h.view->Decoder().SetSubtitle(row.subtitle), 0);
+        h.doc->m_info.m_nSubMode = row.subMode;
+        h.doc->m_info.m_nSubForced = row.subForced ? 1 : 0;
+    }
     row.setup(h);
     if (h.host.extractKind >= 0)
         h.view->OnCommand(cmd::kExtractAudio);
@@ -199,6 +213,9 @@ TEST_P(Conformance, OutputHoldsTheSourcesPicturesAndSound)
     if (row.picturePsnr != kNone) {
         ASSERT_FALSE(out.pictures.empty());
         std::vector<Picture> reference;
+        if (row.subtitle >= 0 && row.subMode == 1)
+            BurnReference(source.pictures, source.frameSeconds,
+                          DecodeSubtitles(sources.front(), row.subtitle, kSubtitlePalette), row.subForced);
         for (const Picture& p : source.pictures)
             reference.push_back(Filtered(p, row));
         if (row.width == 0 && (out.pictures.front().width != reference.front().width ||
@@ -236,6 +253,25 @@ TEST_P(Conformance, OutputHoldsTheSourcesPicturesAndSound)
             EXPECT_LE(f.maxDifference, 1);
         else
             EXPECT_GE(f.worstPsnr, row.picturePsnr) << "picture " << f.worstIndex;
+    }
+    if (row.subtitle >= 0 && row.subMode == 0) {
+        // The copy decodes as the source's stream does with the palette the copy carries.
+        const std::vector<SubtitleBitmap> want =
+            DecodeSubtitles(sources.front(), row.subtitle, kSubtitlePalette);
+        const std::vector<SubtitleBitmap> got = DecodeSubtitles(media.front(), 0, "");
+        ASSERT_FALSE(want.empty());
+        ASSERT_EQ(got.size(), want.size());
+        double worst = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            worst =
+                std::max({worst, std::abs(got[i].start - want[i].start), std::abs(got[i].end - want[i].end)});
+            EXPECT_TRUE(got[i].argb == want[i].argb && got[i].x == want[i].x && got[i].y == want[i].y &&
+                        got[i].width == want[i].width && got[i].forced == want[i].forced)
+                << "subtitle " << i;
+        }
+        std::printf("[ figures  ] %s subtitles %zu, worst time difference %.4f s\n", row.name, got.size(),
+                    worst);
+        EXPECT_LE(worst, 0.002) << "Matroska keeps milliseconds";
     }
     if (row.soundSnr != kNone) {
         ASSERT_GT(out.sound.rate, 0) << "the output has sound";
@@ -616,6 +652,34 @@ const Row kRows[] = {
      .soundSnr = 60,
      .referenceSource = "conf/ac3_20.mpg",
      .programme = 2},
+    // DVD subtitles: burned in, exactly FFmpeg's decode of the subtitle blended over its picture
+    // (lossless BMP: ours every value equal); into H.264, forced ones only, at the H.264 threshold
+    // above (ours 36.4 dB); copied into
+    // Matroska (pictures ours 37.4 dB), the same bitmaps as the source's stream at the same times
+    // (ours within 0.1 ms; Matroska keeps milliseconds, so 2 ms).
+    {.name = "SubtitlesBurnedBmp",
+     .sources = {"conf/subtitles.mpg"},
+     .setup = [](EngineHarness& h) { h.doc->m_bOutBMP = TRUE; },
+     .picturePsnr = kExact,
+     .soundSnr = kNone,
+     .subtitle = 0,
+     .subMode = 1},
+    {.name = "SubtitlesBurnedForcedH264",
+     .sources = {"conf/subtitles.mpg"},
+     .setup = [](EngineHarness& h) { Mp4(h, Mp4Choice::kMp4, Mp4Choice::kH264); },
+     .picturePsnr = 34,
+     .soundSnr = 20,
+     .edgeBlocks = 1,
+     .subtitle = 0,
+     .subMode = 1,
+     .subForced = true},
+    {.name = "SubtitlesCopiedMkv",
+     .sources = {"conf/subtitles.mpg"},
+     .setup = [](EngineHarness& h) { Mp4(h, Mp4Choice::kMatroska, Mp4Choice::kH264); },
+     .picturePsnr = 34,
+     .soundSnr = 20,
+     .edgeBlocks = 1,
+     .subtitle = 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Conformance, ::testing::ValuesIn(kRows),
