@@ -62,6 +62,8 @@ const InfoField kInfoFields[] = {
     {"InterLaced", Field<&CInfo::m_nInterLaced>(), 4, 1},
     {"VOL", Field<&CInfo::m_nVolume>(), 100, 150},
     {"uwagaki", Field<&CInfo::m_nUwagaki>(), 0, 2},
+    {"SUBMODE", Field<&CInfo::m_nSubMode>(), 0, 1},
+    {"SUBFORCED", Field<&CInfo::m_nSubForced>(), 0, 1},
 };
 
 TEST_F(SettingsRecords, FreshInfoHoldsTheDefaultsAndSavesThem)
